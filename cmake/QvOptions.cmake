@@ -1,0 +1,38 @@
+# Shared compile settings for the project's own targets.
+set(QV_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+if(QV_WERROR)
+  list(APPEND QV_WARNINGS -Werror)
+endif()
+
+if(QV_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+  # g++ 12's extra analysis under sanitizers reports false positives.
+  list(APPEND QV_WARNINGS -Wno-maybe-uninitialized -Wno-stringop-overflow -Wno-array-bounds)
+endif()
+
+# qv_project_target(TARGET): warnings and the platform include root.
+function(qv_project_target target)
+  target_compile_options(${target} PRIVATE ${QV_WARNINGS})
+endfunction()
+
+# qv_module(TARGET): a host plug-in module, an ELF shared object named TARGET.grx.
+function(qv_module target)
+  set_target_properties(${target} PROPERTIES PREFIX "" SUFFIX ".grx")
+endfunction()
+
+# qv_add_gtest(NAME SOURCES src... LIBS lib...): a GoogleTest executable under ctest.
+function(qv_add_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  qv_project_target(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${QV_OUT} DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "QV_BIN=${QV_OUT};QV_SOURCE=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# qv_add_pytest(NAME SCRIPT args...): an independent check run by Debian's python3.
+function(qv_add_pytest name script)
+  add_test(NAME ${name} COMMAND /usr/bin/python3 ${script} ${ARGN} WORKING_DIRECTORY ${QV_OUT})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QV_BIN=${QV_OUT};QV_SOURCE=${CMAKE_SOURCE_DIR}")
+endfunction()
