@@ -1,0 +1,119 @@
+#pragma once
+// The editor session: the user's input (answers typed or fed by commands),
+// the command-line transcript, the current UCS, the last point, the running
+// commands and the command loop. One per process (ichost::session()).
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/sds.h"
+
+namespace win {
+class UserIo;
+}
+
+namespace ichost {
+
+// A temporary vector drawn with icedGrDraw (UCS points as given).
+struct TempVector {
+    double from[3];
+    double to[3];
+    int color;
+    int highlight;
+};
+
+// One answer waiting to be read: a typed line, or a value that icedCommand
+// passed (entity, selection set), or a pause that reads the user's own line.
+struct Answer {
+    enum Kind { kLine, kEntity, kSelectionSet, kPause };
+    Kind kind = kLine;
+    std::string line;       // UTF-8, kLine only
+    std::int32_t name[2] = {0, 0};
+};
+
+class Session {
+public:
+    // Installs io as the user's side (also through win::SetUserIo); null
+    // restores the default. io is not owned.
+    void setUserIo(win::UserIo* io);
+    win::UserIo& io() const;
+
+    // Appends UTF-8 text to the transcript.
+    void write(const std::string& utf8) const;
+    // Appends GBK text to the transcript.
+    void writeGbk(const std::string& gbk) const;
+
+    // Shows the prompt (UTF-8) and reads the next answer into line: fed
+    // answers first, then the user's input. False for Escape or the end of
+    // input. Comments are skipped; the answer is echoed to the transcript.
+    bool readAnswer(const std::string& promptUtf8, Answer& answer);
+    bool endOfInput() const { return endOfInput_; }
+
+    // The command loop: prompt "命令: ", run what was typed, until the end of
+    // input. Posted command lines run between commands.
+    void runCommandLoop();
+    // Runs one line typed at the command prompt (command name, `dblclick x,y`,
+    // or empty). Answers RTNORM when something ran, RTERROR for an unknown
+    // command or a bad line (a message was printed), RTNONE for an empty line.
+    int runCommandLine(const std::string& utf8Line);
+    // Runs a registered command by typed name, with its entry wrapped (an
+    // escaping exception is reported and swallowed); CMDNAMES follows.
+    int runCommand(const std::string& typedName);
+    // Names (global, upper case) of the commands now running, outer first.
+    const std::vector<std::string>& runningCommands() const { return running_; }
+    // Queued command lines (icedPostCommand), UTF-8.
+    void postCommand(const std::string& utf8Line);
+    void runPostedCommands();
+
+    // Answers fed to the running command (icedCommand).
+    void pushAnswers(std::vector<Answer> answers);
+    std::deque<Answer>& fedAnswers() { return fed_; }
+
+    // Current UCS: origin and unit axes in world coordinates.
+    void setUcs(const double origin[3], const double xAxis[3], const double yAxis[3]);
+    void ucs(double origin[3], double xAxis[3], double yAxis[3]) const;
+    void ucsToWorld(const double in[3], double out[3], bool displacement) const;
+    void worldToUcs(const double in[3], double out[3], bool displacement) const;
+
+    // Last point (UCS), as typed or picked.
+    void setLastPoint(const double p[3]);
+    void lastPoint(double p[3]) const;
+
+    // Temporary graphics.
+    void addTempVector(const TempVector& v) { temp_.push_back(v); }
+    void clearTempVectors() { temp_.clear(); }
+    const std::vector<TempVector>& tempVectors() const { return temp_; }
+
+    // Forgets everything of a session but the command stack: fed and posted
+    // answers, selection sets, UCS (back to world), last point, temporary
+    // vectors, system variables to their defaults, end-of-input. For tests
+    // and a fresh drawing.
+    void reset();
+
+    // Called by the command loop before each command prompt (qvhost may hook
+    // module housekeeping here).
+    std::function<void()> beforePrompt;
+
+private:
+    friend Session& session();
+    Session();
+
+    bool readRawLine(std::string& utf8);
+
+    win::UserIo* io_ = nullptr;
+    bool endOfInput_ = false;
+    std::deque<Answer> fed_;
+    std::deque<std::string> posted_;
+    std::vector<std::string> running_;
+    double ucsOrigin_[3];
+    double ucsX_[3];
+    double ucsY_[3];
+    double ucsZ_[3];
+    double lastPoint_[3];
+    std::vector<TempVector> temp_;
+};
+
+Session& session();
+
+}  // namespace ichost
