@@ -1,0 +1,242 @@
+#include "oddb/dxf/DxfTags.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace dxf {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool parseInt(std::string_view s, int64_t& v) {
+  s = trim(s);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  if (s.empty()) return false;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+std::string shorten(std::string_view s) {
+  std::string t(s.substr(0, 40));
+  if (s.size() > 40) t += "...";
+  return t;
+}
+
+}  // namespace
+
+ValueKind valueKind(int code) {
+  if (code == 5 || code == 105 || (code >= 320 && code <= 369) || (code >= 390 && code <= 399) ||
+      code == 480 || code == 481 || code == 1005)
+    return ValueKind::Handle;
+  if ((code >= 310 && code <= 319) || code == 1004) return ValueKind::Binary;
+  if ((code >= 10 && code <= 59) || (code >= 110 && code <= 149) || (code >= 210 && code <= 239) ||
+      (code >= 460 && code <= 469) || (code >= 1010 && code <= 1059))
+    return ValueKind::Double;
+  if ((code >= 60 && code <= 79) || (code >= 90 && code <= 99) || (code >= 160 && code <= 179) ||
+      (code >= 270 && code <= 289) || (code >= 370 && code <= 389) || (code >= 400 && code <= 409) ||
+      (code >= 420 && code <= 429) || (code >= 440 && code <= 459) || (code >= 1060 && code <= 1071))
+    return ValueKind::Int;
+  if (code >= 290 && code <= 299) return ValueKind::Bool;
+  return ValueKind::String;
+}
+
+bool parseDouble(std::string_view s, double& v) {
+  s = trim(s);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  if (s.empty()) return false;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool parseHandle(std::string_view s, uint64_t& h) {
+  s = trim(s);
+  if (s.empty() || s.size() > 16) return false;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), h, 16);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+std::string formatDouble(double v) {
+  if (v == 0) return "0.0";  // also folds -0
+  char buf[40];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  std::string s(buf, r.ptr);
+  // Other readers expect a decimal point in a real value.
+  if (s.find_first_of(".en") == std::string::npos) s += ".0";
+  return s;
+}
+
+std::string formatHandle(uint64_t h) {
+  char buf[20];
+  auto r = std::to_chars(buf, buf + sizeof buf, h, 16);
+  std::string s(buf, r.ptr);
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string_view Tag::trimmed() const { return trim(value); }
+
+int64_t Tag::toInt() const {
+  int64_t v = 0;
+  if (parseInt(value, v)) return v;
+  // Some writers put integers as reals ("1.0").
+  double d = 0;
+  if (parseDouble(value, d) && std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.2e18)
+    return static_cast<int64_t>(d);
+  throw DxfError("Invalid integer \"" + shorten(value) + "\" for group code " + std::to_string(code),
+                 valueLine());
+}
+
+double Tag::toDouble() const {
+  double d = 0;
+  if (parseDouble(value, d)) return d;
+  throw DxfError("Invalid number \"" + shorten(value) + "\" for group code " + std::to_string(code),
+                 valueLine());
+}
+
+uint64_t Tag::toHandle() const {
+  uint64_t h = 0;
+  if (parseHandle(value, h)) return h;
+  throw DxfError("Invalid handle \"" + shorten(value) + "\" for group code " + std::to_string(code),
+                 valueLine());
+}
+
+std::string Tag::toBinary() const {
+  std::string_view s = trimmed();
+  if (s.size() % 2 != 0)
+    throw DxfError("Invalid binary data for group code " + std::to_string(code), valueLine());
+  std::string out(s.size() / 2, '\0');
+  for (size_t i = 0; i < out.size(); ++i) {
+    unsigned v = 0;
+    auto r = std::from_chars(s.data() + 2 * i, s.data() + 2 * i + 2, v, 16);
+    if (r.ec != std::errc() || r.ptr != s.data() + 2 * i + 2)
+      throw DxfError("Invalid binary data for group code " + std::to_string(code), valueLine());
+    out[i] = static_cast<char>(v);
+  }
+  return out;
+}
+
+TagReader::TagReader(std::string_view data) : data_(data) {
+  // A UTF-8 byte order mark is not part of the first group code.
+  if (data_.size() >= 3 && std::memcmp(data_.data(), "\xEF\xBB\xBF", 3) == 0) pos_ = 3;
+}
+
+bool TagReader::readLine(std::string_view& out) {
+  if (pos_ >= data_.size()) return false;
+  const char* begin = data_.data() + pos_;
+  const void* nl = std::memchr(begin, '\n', data_.size() - pos_);
+  size_t len = nl ? static_cast<size_t>(static_cast<const char*>(nl) - begin) : data_.size() - pos_;
+  pos_ += len + (nl ? 1 : 0);
+  if (len > 0 && begin[len - 1] == '\r') --len;
+  out = std::string_view(begin, len);
+  ++line_;
+  return true;
+}
+
+bool TagReader::next(Tag& tag) {
+  if (hasPushed_) {
+    tag = pushed_;
+    hasPushed_ = false;
+    return true;
+  }
+  std::string_view codeText;
+  if (!readLine(codeText)) return false;
+  int codeLine = line_;
+  std::string_view t = trim(codeText);
+  int64_t code = 0;
+  if (!parseInt(t, code) || code < -5 || code > 1071) {
+    if (t.empty() && trim(data_.substr(pos_)).empty()) return false;  // blank lines at the end
+    throw DxfError("Invalid group code \"" + shorten(codeText) + "\"", codeLine);
+  }
+  std::string_view value;
+  if (!readLine(value)) throw DxfError("Unexpected end of file: group code without value", codeLine);
+  tag.code = static_cast<int>(code);
+  tag.value = value;
+  tag.line = codeLine;
+  return true;
+}
+
+bool TagReader::peek(Tag& tag) {
+  if (!next(tag)) return false;
+  pushBack(tag);
+  return true;
+}
+
+void TagReader::pushBack(const Tag& tag) {
+  pushed_ = tag;
+  hasPushed_ = true;
+}
+
+void TagWriter::codeLine(int code) {
+  char buf[16];
+  auto r = std::to_chars(buf, buf + sizeof buf, code);
+  size_t n = static_cast<size_t>(r.ptr - buf);
+  if (n < 3) out_.append(3 - n, ' ');
+  out_.append(buf, n);
+  out_ += '\n';
+}
+
+void TagWriter::raw(int code, std::string_view bytes) {
+  codeLine(code);
+  // A line end inside a value would break the pairs apart.
+  for (char c : bytes) out_ += (c == '\n' || c == '\r') ? ' ' : c;
+  out_ += '\n';
+}
+
+void TagWriter::text(int code, const std::wstring& s) { raw(code, codec_.encode(s)); }
+
+void TagWriter::integer(int code, int64_t v) {
+  codeLine(code);
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out_.append(buf, r.ptr);
+  out_ += '\n';
+}
+
+void TagWriter::real(int code, double v) {
+  codeLine(code);
+  out_ += formatDouble(v);
+  out_ += '\n';
+}
+
+void TagWriter::handle(int code, uint64_t h) {
+  codeLine(code);
+  out_ += formatHandle(h);
+  out_ += '\n';
+}
+
+void TagWriter::point(int code, double x, double y, double z) {
+  real(code, x);
+  real(code + 10, y);
+  real(code + 20, z);
+}
+
+void TagWriter::point2(int code, double x, double y) {
+  real(code, x);
+  real(code + 10, y);
+}
+
+void TagWriter::binary(int code, std::string_view bytes) {
+  static const char* digits = "0123456789ABCDEF";
+  size_t at = 0;
+  do {
+    size_t n = std::min<size_t>(127, bytes.size() - at);
+    codeLine(code);
+    for (size_t i = 0; i < n; ++i) {
+      unsigned char b = static_cast<unsigned char>(bytes[at + i]);
+      out_ += digits[b >> 4];
+      out_ += digits[b & 0xF];
+    }
+    out_ += '\n';
+    at += n;
+  } while (at < bytes.size());
+}
+
+}  // namespace dxf

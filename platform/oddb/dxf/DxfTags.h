@@ -1,0 +1,91 @@
+#pragma once
+// Group-code pairs of a DXF text file: one reader and one writer that every
+// section and entity type goes through.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "oddb/dxf/DxfCodec.h"
+#include "oddb/dxf/DxfError.h"
+
+namespace dxf {
+
+enum class ValueKind { String, Int, Double, Handle, Binary, Bool };
+
+// What a group code's value holds.
+ValueKind valueKind(int code);
+
+struct Tag {
+  int code = 0;
+  std::string_view value;  // the value line without its line end
+  int line = 0;            // line number of the group code
+
+  int valueLine() const { return line + 1; }
+  // The value without surrounding blanks (names, numbers, handles).
+  std::string_view trimmed() const;
+  bool is(int c, std::string_view v) const { return code == c && trimmed() == v; }
+
+  int64_t toInt() const;      // throws DxfError naming the value line
+  double toDouble() const;
+  uint64_t toHandle() const;  // hexadecimal
+  std::string toBinary() const;  // hexadecimal bytes
+};
+
+// Reads pairs from a buffer that stays alive as long as the reader and its tags.
+class TagReader {
+public:
+  explicit TagReader(std::string_view data);
+
+  // The next pair; false at the end of the data. Throws DxfError on a
+  // malformed group code or a group code without a value.
+  bool next(Tag& tag);
+  // The next pair without consuming it.
+  bool peek(Tag& tag);
+  void pushBack(const Tag& tag);
+  // Line number of the last line read (for end-of-file errors).
+  int line() const { return line_; }
+
+private:
+  bool readLine(std::string_view& out);
+
+  std::string_view data_;
+  size_t pos_ = 0;
+  int line_ = 0;
+  bool hasPushed_ = false;
+  Tag pushed_;
+};
+
+// Writes pairs into a byte buffer.
+class TagWriter {
+public:
+  explicit TagWriter(TextCodec codec = TextCodec()) : codec_(std::move(codec)) {}
+
+  void raw(int code, std::string_view bytes);          // bytes as they are
+  void text(int code, const std::wstring& s);          // through the code page
+  void integer(int code, int64_t v);
+  void real(int code, double v);
+  void handle(int code, uint64_t h);
+  void point(int code, double x, double y, double z);  // code, code+10, code+20
+  void point2(int code, double x, double y);
+  void binary(int code, std::string_view bytes);       // 127-byte chunks
+
+  const TextCodec& codec() const { return codec_; }
+  const std::string& data() const { return out_; }
+  std::string take() { return std::move(out_); }
+
+private:
+  void codeLine(int code);
+  TextCodec codec_;
+  std::string out_;
+};
+
+// Shortest text that reads back as the same double.
+std::string formatDouble(double v);
+std::string formatHandle(uint64_t h);
+// Parses a double with the leniency of real files (blanks, a leading '+').
+bool parseDouble(std::string_view s, double& v);
+bool parseHandle(std::string_view s, uint64_t& h);
+
+}  // namespace dxf

@@ -1,0 +1,225 @@
+// Group-code pairs, code pages and numbers of the DXF layer.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "oddb/dxf/DxfCodec.h"
+#include "oddb/dxf/DxfTags.h"
+
+namespace {
+
+struct ExpectedTag {
+  int code;
+  std::string value;
+  int line;
+};
+
+struct ReaderCase {
+  const char* name;
+  std::string input;
+  std::vector<ExpectedTag> tags;
+};
+
+TEST(DxfTagReader, ReadsPairsWithTheirLines) {
+  const std::vector<ReaderCase> cases = {
+      {"lf", "0\nSECTION\n2\nHEADER\n", {{0, "SECTION", 1}, {2, "HEADER", 3}}},
+      {"crlf", "0\r\nSECTION\r\n  2\r\nHEADER\r\n", {{0, "SECTION", 1}, {2, "HEADER", 3}}},
+      {"padded codes", "  0  \nLINE\n 10\n1.5\n", {{0, "LINE", 1}, {10, "1.5", 3}}},
+      {"value keeps inner and trailing blanks", "1\n a b \n", {{1, " a b ", 1}}},
+      {"empty value", "1\n\n0\nEOF\n", {{1, "", 1}, {0, "EOF", 3}}},
+      {"no final line end", "0\nEOF", {{0, "EOF", 1}}},
+      {"blank lines after the end", "0\nEOF\n\n\n", {{0, "EOF", 1}}},
+      {"byte order mark", "\xEF\xBB\xBF" "0\nEOF\n", {{0, "EOF", 1}}},
+  };
+  for (const ReaderCase& c : cases) {
+    dxf::TagReader r(c.input);
+    dxf::Tag t;
+    std::vector<ExpectedTag> got;
+    while (r.next(t)) got.push_back({t.code, std::string(t.value), t.line});
+    ASSERT_EQ(got.size(), c.tags.size()) << c.name;
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].code, c.tags[i].code) << c.name;
+      EXPECT_EQ(got[i].value, c.tags[i].value) << c.name;
+      EXPECT_EQ(got[i].line, c.tags[i].line) << c.name;
+    }
+  }
+}
+
+TEST(DxfTagReader, PeekAndPushBackGiveTheSameTagAgain) {
+  dxf::TagReader r("0\nA\n0\nB\n");
+  dxf::Tag t;
+  ASSERT_TRUE(r.peek(t));
+  EXPECT_EQ(t.value, "A");
+  ASSERT_TRUE(r.next(t));
+  EXPECT_EQ(t.value, "A");
+  ASSERT_TRUE(r.next(t));
+  r.pushBack(t);
+  ASSERT_TRUE(r.next(t));
+  EXPECT_EQ(t.value, "B");
+  EXPECT_FALSE(r.next(t));
+}
+
+struct ErrorCase {
+  const char* name;
+  std::string input;
+  std::string message;
+};
+
+TEST(DxfTagReader, MalformedInputNamesTheLine) {
+  const std::vector<ErrorCase> cases = {
+      {"letters as code", "0\nA\nxx\nB\n", "Invalid group code \"xx\" at line 3"},
+      {"code out of range", "0\nA\n5000\nB\n", "Invalid group code \"5000\" at line 3"},
+      {"code without value", "0\nSECTION\n2", "Unexpected end of file: group code without value at line 3"},
+      {"blank code line inside", "0\nA\n\n0\n", "Invalid group code \"\" at line 3"},
+  };
+  for (const ErrorCase& c : cases) {
+    dxf::TagReader r(c.input);
+    dxf::Tag t;
+    try {
+      while (r.next(t)) {
+      }
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const dxf::DxfError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message) << c.name;
+    }
+  }
+}
+
+TEST(DxfTag, TypedValuesAndTheirErrors) {
+  dxf::Tag t;
+  t.line = 7;
+  t.code = 70;
+  t.value = " 42 ";
+  EXPECT_EQ(t.toInt(), 42);
+  t.value = "1.0";
+  EXPECT_EQ(t.toInt(), 1);
+  t.value = "1.5";
+  EXPECT_THROW(t.toInt(), dxf::DxfError);
+  t.code = 10;
+  t.value = "+2.5e1";
+  EXPECT_DOUBLE_EQ(t.toDouble(), 25.0);
+  t.value = "abc";
+  try {
+    t.toDouble();
+    ADD_FAILURE() << "no error";
+  } catch (const dxf::DxfError& e) {
+    EXPECT_EQ(std::string(e.what()), "Invalid number \"abc\" for group code 10 at line 8");
+  }
+  t.code = 5;
+  t.value = "1aF";
+  EXPECT_EQ(t.toHandle(), 0x1AFu);
+  t.value = "G1";
+  EXPECT_THROW(t.toHandle(), dxf::DxfError);
+  t.code = 310;
+  t.value = "00FF7f";
+  EXPECT_EQ(t.toBinary(), std::string("\x00\xFF\x7F", 3));
+  t.value = "0F0";
+  EXPECT_THROW(t.toBinary(), dxf::DxfError);
+}
+
+TEST(DxfTag, ValueKindsOfGroupCodes) {
+  const std::vector<std::pair<int, dxf::ValueKind>> cases = {
+      {0, dxf::ValueKind::String},   {1, dxf::ValueKind::String},   {5, dxf::ValueKind::Handle},
+      {10, dxf::ValueKind::Double},  {40, dxf::ValueKind::Double},  {62, dxf::ValueKind::Int},
+      {90, dxf::ValueKind::Int},     {105, dxf::ValueKind::Handle}, {290, dxf::ValueKind::Bool},
+      {310, dxf::ValueKind::Binary}, {330, dxf::ValueKind::Handle}, {1000, dxf::ValueKind::String},
+      {1004, dxf::ValueKind::Binary}, {1005, dxf::ValueKind::Handle}, {1010, dxf::ValueKind::Double},
+      {1040, dxf::ValueKind::Double}, {1070, dxf::ValueKind::Int},  {1071, dxf::ValueKind::Int},
+  };
+  for (auto [code, kind] : cases) EXPECT_EQ(dxf::valueKind(code), kind) << code;
+}
+
+TEST(DxfNumbers, RealsReadBackExactly) {
+  const std::vector<double> values = {0.0,    1.0,     -1.0,   0.1,     1.0 / 3.0, 1e-300,
+                                      1e300,  123456789.123456789, -2.5e-7, 3.1415926535,
+                                      std::numeric_limits<double>::max(),
+                                      std::numeric_limits<double>::denorm_min()};
+  for (double v : values) {
+    std::string s = dxf::formatDouble(v);
+    double back = 0;
+    ASSERT_TRUE(dxf::parseDouble(s, back)) << s;
+    EXPECT_EQ(back, v) << s;
+    EXPECT_NE(s.find_first_of(".e"), std::string::npos) << "a real needs a point: " << s;
+  }
+  EXPECT_EQ(dxf::formatDouble(-0.0), "0.0");
+  EXPECT_EQ(dxf::formatDouble(100.0), "100.0");
+  EXPECT_EQ(dxf::formatHandle(0x2AB), "2AB");
+}
+
+TEST(DxfTagWriter, WritesPairsThatReadBack) {
+  dxf::TagWriter w(dxf::TextCodec::forCodePage("ANSI_936"));
+  w.raw(0, "SECTION");
+  w.integer(70, -3);
+  w.real(40, 2.5);
+  w.handle(5, 0x1F);
+  w.point(10, 1, 2, 3);
+  w.text(1, L"中文\uD55C");  // Hangul is not in GBK
+  w.raw(1, "two\nlines");
+  std::string blob(300, '\0');
+  for (size_t i = 0; i < blob.size(); ++i) blob[i] = static_cast<char>(i);
+  w.binary(310, blob);
+
+  const std::string& out = w.data();
+  EXPECT_EQ(out.substr(0, 12), "  0\nSECTION\n");
+  dxf::TagReader r(out);
+  dxf::Tag t;
+  std::vector<dxf::Tag> tags;
+  while (r.next(t)) tags.push_back(t);
+  ASSERT_EQ(tags.size(), 12u);
+  EXPECT_EQ(tags[1].toInt(), -3);
+  EXPECT_EQ(tags[2].toDouble(), 2.5);
+  EXPECT_EQ(tags[3].toHandle(), 0x1Fu);
+  EXPECT_EQ(tags[4].code, 10);
+  EXPECT_EQ(tags[5].code, 20);
+  EXPECT_EQ(tags[6].code, 30);
+  EXPECT_EQ(tags[6].toDouble(), 3.0);
+  EXPECT_EQ(std::string(tags[7].value), "\xD6\xD0\xCE\xC4\\U+D55C");
+  EXPECT_EQ(w.codec().decode(tags[7].value), L"中文\uD55C");
+  EXPECT_EQ(tags[8].value, "two lines");
+  // 300 bytes: chunks of 127, 127 and 46
+  EXPECT_EQ(tags[9].value.size(), 254u);
+  EXPECT_EQ(tags[11].value.size(), 92u);
+  EXPECT_EQ(tags[9].toBinary() + tags[10].toBinary() + tags[11].toBinary(), blob.substr(0, 300));
+  EXPECT_EQ(tags[11].code, 310);
+}
+
+struct DecodeCase {
+  const char* name;
+  const char* codePage;
+  std::string bytes;
+  std::wstring text;
+};
+
+TEST(DxfTextCodec, DecodesCodePagesAndEscapes) {
+  const std::vector<DecodeCase> cases = {
+      {"gbk", "ANSI_936", "\xD6\xD0\xCE\xC4", L"中文"},
+      {"cp1252", "ANSI_1252", "caf\xE9", L"café"},
+      {"utf-8", "UTF-8", "\xE4\xB8\xAD\xE6\x96\x87", L"中文"},
+      {"unicode escape", "ANSI_1252", "a\\U+4E2Db", L"a中b"},
+      {"lower-case escape digits", "ANSI_1252", "\\U+4e2d", L"中"},
+      {"surrogate pair escapes", "ANSI_1252", "\\U+D83D\\U+DE00", L"\U0001F600"},
+      {"incomplete escape stays", "ANSI_1252", "\\U+4E", L"\\U+4E"},
+      {"multibyte escape", "ANSI_1252", "\\M+5D6D0", L"中"},
+      {"undecodable byte", "ANSI_936", std::string("a\xFF", 2), L"a\uFFFD"},
+      {"bad utf-8", "UTF-8", "a\xC3", L"a\uFFFD"},
+      {"unknown code page is 1252", "ANSI_99999", "\xE9", L"é"},
+  };
+  for (const DecodeCase& c : cases)
+    EXPECT_EQ(dxf::TextCodec::forCodePage(c.codePage).decode(c.bytes), c.text) << c.name;
+}
+
+TEST(DxfTextCodec, EncodesWithEscapesForWhatTheCodePageLacks) {
+  dxf::TextCodec gbk = dxf::TextCodec::forCodePage("ansi_936");
+  EXPECT_EQ(gbk.codePageName(), "ANSI_936");
+  EXPECT_EQ(gbk.encode(L"中文A"), "\xD6\xD0\xCE\xC4" "A");
+  EXPECT_EQ(gbk.encode(L"\U0001F600"), "\\U+D83D\\U+DE00");
+  dxf::TextCodec latin = dxf::TextCodec::forCodePage("ANSI_1252");
+  EXPECT_EQ(latin.encode(L"é中"), "\xE9\\U+4E2D");
+  const std::wstring samples[] = {L"", L"plain", L"中文\u00e9\U0001F600", L"石材编号-1"};
+  for (const dxf::TextCodec& c : {gbk, latin, dxf::TextCodec::utf8()})
+    for (const std::wstring& s : samples) EXPECT_EQ(c.decode(c.encode(s)), s);
+}
+
+}  // namespace
