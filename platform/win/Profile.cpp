@@ -55,7 +55,12 @@ Line parse(const std::string& text) {
     while (i < text.size() && isBlank(text[i])) ++i;
     if (i == text.size() || text[i] == ';') return line;
     if (text[i] == '[') {
-        size_t close = text.find(']', i + 1);
+        // The closing bracket, stepping over two-byte characters whose trail byte is ']'.
+        size_t close = i + 1;
+        while (close < text.size() && text[close] != ']') {
+            unsigned char c = static_cast<unsigned char>(text[close]);
+            close += c >= 0x81 && c <= 0xFE && close + 1 < text.size() ? 2 : 1;
+        }
         line.kind = Line::Section;
         line.name = trimmed(text, i + 1, close);
         return line;
