@@ -1,0 +1,94 @@
+#include "oddb/dxf/DxfStructure.h"
+
+namespace dxf {
+
+namespace {
+
+constexpr int kComment = 999;
+
+bool nextTag(TagReader& r, Tag& t) {
+  while (r.next(t))
+    if (t.code != kComment) return true;
+  return false;
+}
+
+}  // namespace
+
+const Tag* Record::find(int code) const {
+  for (const Tag& t : tags)
+    if (t.code == code) return &t;
+  return nullptr;
+}
+
+const Section* Structure::find(std::string_view name) const {
+  for (const Section& s : sections)
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
+std::string Structure::acadVersion() const {
+  if (const Section* h = find("HEADER"))
+    for (size_t i = 0; i + 1 < h->loose.size(); ++i)
+      if (h->loose[i].code == 9 && h->loose[i].trimmed() == "$ACADVER")
+        return std::string(h->loose[i + 1].trimmed());
+  return "AC1009";
+}
+
+TextCodec Structure::codec() const {
+  if (acadVersion() >= "AC1021") return TextCodec::utf8();
+  if (const Section* h = find("HEADER"))
+    for (size_t i = 0; i + 1 < h->loose.size(); ++i)
+      if (h->loose[i].code == 9 && h->loose[i].trimmed() == "$DWGCODEPAGE")
+        return TextCodec::forCodePage(h->loose[i + 1].trimmed());
+  return TextCodec();
+}
+
+Structure parseStructure(std::string_view data) {
+  Structure s;
+  TagReader r(data);
+  Tag t;
+  bool sawEof = false;
+  while (nextTag(r, t)) {
+    if (t.is(0, "EOF")) {
+      sawEof = true;
+      break;
+    }
+    if (!t.is(0, "SECTION"))
+      throw DxfError("Expected SECTION, found group code " + std::to_string(t.code) + " \"" +
+                         std::string(t.trimmed().substr(0, 40)) + "\"",
+                     t.line);
+    int sectionLine = t.line;
+    if (!nextTag(r, t)) throw DxfError("Unexpected end of file after SECTION", r.line());
+    if (t.code != 2) throw DxfError("Section without a name (group code 2 expected)", t.line);
+    Section sec;
+    sec.name = t.trimmed();
+    sec.line = sectionLine;
+    bool closed = false;
+    Record* current = nullptr;
+    while (nextTag(r, t)) {
+      if (t.code == 0) {
+        std::string_view type = t.trimmed();
+        if (type == "ENDSEC") {
+          closed = true;
+          break;
+        }
+        if (type == "SECTION" || type == "EOF")
+          throw DxfError("Section " + std::string(sec.name) + " not closed by ENDSEC", t.line);
+        sec.records.push_back(Record{type, t.line, {}});
+        current = &sec.records.back();
+      } else if (current) {
+        current->tags.push_back(t);
+      } else {
+        sec.loose.push_back(t);
+      }
+    }
+    if (!closed)
+      throw DxfError("Unexpected end of file in section " + std::string(sec.name), r.line());
+    s.sections.push_back(std::move(sec));
+  }
+  if (!sawEof) throw DxfError("Unexpected end of file: EOF missing", r.line());
+  s.lastLine = r.line();
+  return s;
+}
+
+}  // namespace dxf
