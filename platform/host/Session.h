@@ -40,15 +40,22 @@ public:
     win::UserIo& io() const;
 
     // Appends UTF-8 text to the transcript.
-    void write(const std::string& utf8) const;
+    void write(const std::string& utf8);
     // Appends GBK text to the transcript.
-    void writeGbk(const std::string& gbk) const;
+    void writeGbk(const std::string& gbk);
+    // Writes a prompt: a leading "\n" is dropped when the transcript already
+    // stands at the start of a line.
+    void writePrompt(const std::string& utf8);
+    // Starts a new transcript line unless it already stands at one.
+    void newLine();
 
     // Shows the prompt (UTF-8) and reads the next answer into line: fed
     // answers first, then the user's input. False for Escape or the end of
     // input. Comments are skipped; the answer is echoed to the transcript.
     bool readAnswer(const std::string& promptUtf8, Answer& answer);
     bool endOfInput() const { return endOfInput_; }
+    // Escapes seen since the counter was last cleared (icedCommand reports RTCAN).
+    int cancels() const { return cancels_; }
 
     // The command loop: prompt "命令: ", run what was typed, until the end of
     // input. Posted command lines run between commands.
@@ -69,6 +76,11 @@ public:
     // Answers fed to the running command (icedCommand).
     void pushAnswers(std::vector<Answer> answers);
     std::deque<Answer>& fedAnswers() { return fed_; }
+    // Runs a command with answers fed first (icedCommand): the first answer
+    // names the command; answers left when it ends are typed at the command
+    // prompt. RTNORM, RTCAN when an answer was Escape, RTERROR for an
+    // unknown command.
+    int runFed(std::vector<Answer> answers);
 
     // Current UCS: origin and unit axes in world coordinates.
     void setUcs(const double origin[3], const double xAxis[3], const double yAxis[3]);
@@ -103,6 +115,9 @@ private:
 
     win::UserIo* io_ = nullptr;
     bool endOfInput_ = false;
+    bool atLineStart_ = true;
+    int cancels_ = 0;
+    long promptsAfterEnd_ = 0;
     std::deque<Answer> fed_;
     std::deque<std::string> posted_;
     std::vector<std::string> running_;

@@ -85,10 +85,10 @@ int icedTrans(const sds_point point, const sds_resbuf* from, const sds_resbuf* t
 int icedRedraw(const sds_name entity, int mode);
 int icedGrDraw(const sds_point from, const sds_point to, int color, int highlight);
 
-// Drags a selection set: sampler is called with the cursor (UCS) for each
-// `move` answer and for the final point; a matrix it changes is applied to
-// the set when the final point is given. RTNORM with the point in result,
-// RTNONE for an empty answer, RTCAN.
+// Drags a selection set: sampler is called with the cursor (UCS) and an
+// identity matrix for each `move` answer and for the final point; the set
+// itself is left where it is (the caller applies what it computed). RTNORM
+// with the final point in result, RTNONE for an empty answer, RTCAN.
 typedef int (*IcDragSampler)(sds_point point, sds_matrix matrix);
 int icedDragGen(const sds_name ss, const char* prompt, int cursor, IcDragSampler sampler,
                 sds_point result);

@@ -23,7 +23,8 @@ sds_resbuf* icutNewRb(int restype);
 // 410-419, 1000-1009; sds_point (pointer) for RTPOINT/RT3DPOINT/groups 10-19,
 // 110-112, 1010-1019; double for RTREAL/RTANG/groups 40-59, 140-149,
 // 1040-1042; int (stored as 16 bits) for RTSHORT/groups 60-79, 170-179,
-// 270-289, 370-389, 1070; long (32 bits) for RTLONG/groups 90-99, 1071;
+// 270-289, 370-389, 1070; int (stored as 32 bits) for RTLONG/groups 90-99,
+// 420-459, 1071;
 // sds_name for RTENAME/RTPICKS/groups -1..-2, 330-369; RTBINARY and group
 // 1004/310-319: int length then const char* bytes; RTLB, RTLE, RTDOTE, RTNIL,
 // RTT, RTNONE carry no value. Answers null for a code it does not know.
