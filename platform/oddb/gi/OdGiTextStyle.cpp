@@ -234,7 +234,7 @@ std::wstring shownCharacters(const OdString& msg, int length, bool raw) {
         switch (std::towlower(std::wint_t(code))) {
         case L'd': out += L'\u00B0'; i += 2; continue;  // degree
         case L'p': out += L'\u00B1'; i += 2; continue;  // plus-minus
-        case L'c': out += L'\u2300'; i += 2; continue;  // diameter
+        case L'c': out += L'\u2205'; i += 2; continue;  // diameter
         case L'%': out += L'%'; i += 2; continue;
         case L'u': case L'o': i += 2; continue;         // underline, overline toggles
         default: break;
