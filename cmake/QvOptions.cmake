@@ -5,7 +5,8 @@ if(QV_WERROR)
 endif()
 
 if(QV_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # -O1 keeps the checked run fast while stack traces stay readable.
+  add_compile_options(-O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
   # g++ 12's extra analysis under sanitizers reports false positives.
   list(APPEND QV_WARNINGS -Wno-maybe-uninitialized -Wno-stringop-overflow -Wno-array-bounds)
