@@ -8,7 +8,8 @@
 //
 // then answer lines are read from the user: "~click N" pushes button N of
 // the box; "*cancel*" (Escape) answers IDCANCEL on a box with a Cancel button
-// and IDOK on an OK-only box; any other line is refused with a short note and
+// and IDOK on an OK-only box; lines starting with ';' are comments and
+// skipped; any other line is refused with a short note and
 // the next line is read. At the end of input the box answers IDCANCEL when it
 // has a Cancel button, else IDNO when it has a No button, else IDABORT on an
 // Abort/Retry/Ignore box, else IDOK.

@@ -20,81 +20,81 @@ std::string programFile() {
     return std::string(path, static_cast<size_t>(n));
 }
 
-std::string absolute(const char* file) {
-    if (!file || !*file) return std::string();
-    if (file[0] == '/') return file;
-    char* real = realpath(file, nullptr);
-    if (!real) return file;
+// The program's own entry in the loader's list of modules.
+struct link_map* programMap() {
+    void* self = dlopen(nullptr, RTLD_LAZY | RTLD_NOLOAD);
+    if (!self) return nullptr;
+    struct link_map* map = nullptr;
+    if (dlinfo(self, RTLD_DI_LINKMAP, &map) != 0) map = nullptr;
+    dlclose(self);
+    return map;
+}
+
+struct link_map* firstMap() {
+    struct link_map* map = programMap();
+    while (map && map->l_prev) map = map->l_prev;
+    return map;
+}
+
+// The listed module whose handle is handle; only pointers are compared, so
+// any value is safe to ask about.
+struct link_map* listedModule(const void* handle) {
+    for (struct link_map* map = firstMap(); map; map = map->l_next)
+        if (map == handle) return map;
+    return nullptr;
+}
+
+std::string fileOf(const struct link_map* map) {
+    const char* name = map->l_name;
+    if (!name || !*name || map == programMap()) return programFile();
+    if (name[0] == '/') return name;
+    char* real = realpath(name, nullptr);
+    if (!real) return name;
     std::string result = real;
     std::free(real);
     return result;
 }
 
-struct ByName {
-    std::string name;
-    void* base = nullptr;
-};
-
-void* loadBase(struct dl_phdr_info* info);
-
-int findByName(struct dl_phdr_info* info, size_t, void* data) {
-    ByName* wanted = static_cast<ByName*>(data);
-    const char* file = info->dlpi_name;
-    if (!file || !*file) return 0;
-    const char* slash = std::strrchr(file, '/');
-    const char* last = slash ? slash + 1 : file;
-    if (wanted->name != file && wanted->name != last) return 0;
-    wanted->base = loadBase(info);  // the image's lowest segment: the base dladdr answers
-    return 1;
-}
-
-void* loadBase(struct dl_phdr_info* info) {
-    for (int i = 0; i < info->dlpi_phnum; ++i)
-        if (info->dlpi_phdr[i].p_type == PT_LOAD)
-            return reinterpret_cast<void*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
-    return nullptr;
-}
-
-int firstImage(struct dl_phdr_info* info, size_t, void* data) {
-    *static_cast<void**>(data) = loadBase(info);
-    return 1;
-}
-
-// The program's own image base: the first image the loader lists.
-void* programBase() {
-    void* base = nullptr;
-    dl_iterate_phdr(firstImage, &base);
-    return base;
+struct link_map* moduleHolding(const void* address) {
+    Dl_info info;
+    struct link_map* map = nullptr;
+    if (!address || dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0) return nullptr;
+    return map;
 }
 
 }  // namespace
 
 HMODULE GetModuleHandleFromAddress(const void* address) {
-    Dl_info info;
-    if (!address || dladdr(address, &info) == 0) return nullptr;
-    return static_cast<HMODULE>(info.dli_fbase);
+    return reinterpret_cast<HMODULE>(moduleHolding(address));
 }
 
 HMODULE GetModuleHandle(LPCSTR name) {
-    if (!name) return static_cast<HMODULE>(programBase());
-    ByName wanted;
-    wanted.name = name;
-    dl_iterate_phdr(findByName, &wanted);
-    if (!wanted.base) SetLastError(ERROR_MOD_NOT_FOUND);
-    return static_cast<HMODULE>(wanted.base);
+    if (!name) return reinterpret_cast<HMODULE>(programMap());
+    for (struct link_map* map = firstMap(); map; map = map->l_next) {
+        const char* file = map->l_name;
+        if (!file || !*file) continue;
+        const char* slash = std::strrchr(file, '/');
+        if (std::strcmp(file, name) == 0 || std::strcmp(slash ? slash + 1 : file, name) == 0)
+            return reinterpret_cast<HMODULE>(map);
+    }
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
 }
 
 std::string GetModuleFileNameOfAddress(const void* address) {
-    Dl_info info;
-    if (!address || dladdr(address, &info) == 0 || !info.dli_fname) return std::string();
-    // The program's own entry may carry only the name it was started by.
-    void* program = programBase();
-    if ((program && info.dli_fbase == program) || !*info.dli_fname) return programFile();
-    return absolute(info.dli_fname);
+    struct link_map* map = moduleHolding(address);
+    return map ? fileOf(map) : std::string();
 }
 
 DWORD GetModuleFileName(HMODULE module, LPSTR buffer, DWORD size) {
-    std::string file = module ? GetModuleFileNameOfAddress(module) : programFile();
+    std::string file;
+    if (!module) {
+        file = programFile();
+    } else if (struct link_map* map = listedModule(module)) {
+        file = fileOf(map);
+    } else {
+        file = GetModuleFileNameOfAddress(module);
+    }
     if (file.empty()) {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return 0;

@@ -1,6 +1,8 @@
 #pragma once
-// Loaded modules. A module handle (HMODULE/HINSTANCE) is the base address of
-// the module's image in memory; any address inside an image identifies it.
+// Loaded modules. A module handle (HMODULE/HINSTANCE) is the dynamic loader's
+// handle of the module, the same value dlopen returns for it, so a handle the
+// host got from dlopen and one found here compare equal. GetModuleFileName
+// also accepts any address inside a module's image.
 #include <string>
 
 #include "win/Types.h"

@@ -56,6 +56,7 @@ TEST_F(MessageBoxTest, AnswersFromTheScript) {
         {"Cancel of OK/Cancel", MB_OKCANCEL, {"~click 2"}, IDCANCEL, 0},
         {"Yes after a stray line", MB_YESNO, {"hello", "~click 6"}, IDYES, 1},
         {"No", MB_YESNO | MB_ICONQUESTION, {"~click 7"}, IDNO, 0},
+        {"comment lines skipped", MB_OKCANCEL, {"; answer the box", "~click 2"}, IDCANCEL, 0},
         {"blanks around the answer", MB_OK, {"  ~click 1  "}, IDOK, 0},
         {"button the box lacks", MB_OK, {"~click 2", "~click 1"}, IDOK, 1},
         {"malformed clicks", MB_OK, {"~click1", "~click 1x", "~click", "~click 1"}, IDOK, 3},

@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -48,6 +49,28 @@ TEST(Module, HandlesNameTheirModule) {
     EXPECT_EQ(std::string(buffer, n), libraryOf(reinterpret_cast<const void*>(&GetPrivateProfileInt)));
     n = GetModuleFileName(nullptr, buffer, sizeof buffer);
     EXPECT_EQ(std::string(buffer, n), programPath());
+}
+
+TEST(Module, LoaderHandlesAreModuleHandles) {
+    const void* anAddress = reinterpret_cast<const void*>(&GetPrivateProfileInt);
+    std::string winFile = libraryOf(anAddress);
+    void* loaded = dlopen(winFile.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(reinterpret_cast<HMODULE>(loaded), GetModuleHandleFromAddress(anAddress));
+    char buffer[PATH_MAX];
+    DWORD n = GetModuleFileName(reinterpret_cast<HMODULE>(loaded), buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer, n), winFile);
+    dlclose(loaded);
+
+    void* program = dlopen(nullptr, RTLD_NOW);
+    ASSERT_NE(program, nullptr);
+    n = GetModuleFileName(reinterpret_cast<HMODULE>(program), buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer, n), programPath());
+    dlclose(program);
+
+    // An address inside an image names that image too.
+    n = GetModuleFileName(reinterpret_cast<HMODULE>(const_cast<void*>(anAddress)), buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer, n), winFile);
 }
 
 TEST(Module, ShortBufferIsCutAndTerminated) {
