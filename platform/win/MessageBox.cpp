@@ -85,6 +85,7 @@ int MessageBox(HWND, LPCSTR text, LPCSTR caption, UINT type) {
     std::string line;
     while (io.readLine(line)) {
         if (!line.empty() && line[0] == ';') continue;  // a script comment
+        io.write(line + "\n");                           // echoed like every answer
         std::string answer = trimmed(line);
         if (int id = clicked(answer, buttons)) return id;
         if (answer == "*cancel*") {

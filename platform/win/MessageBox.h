@@ -6,7 +6,7 @@
 //   多编号编辑中...
 //   [1 OK] [2 Cancel]
 //
-// then answer lines are read from the user: "~click N" pushes button N of
+// then answer lines are read from the user and echoed: "~click N" pushes button N of
 // the box; "*cancel*" (Escape) answers IDCANCEL on a box with a Cancel button
 // and IDOK on an OK-only box; lines starting with ';' are comments and
 // skipped; any other line is refused with a short note and

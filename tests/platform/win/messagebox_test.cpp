@@ -81,15 +81,19 @@ TEST_F(MessageBoxTest, AnswersFromTheScript) {
 }
 
 TEST_F(MessageBoxTest, WritesCaptionTextAndButtonsInUtf8) {
-    ScriptIo io({"~click 1", "~click 2"});
+    ScriptIo io({"~click 1", "~click 2", "; comment", "hello", "~click 1"});
     install(io);
     EXPECT_EQ(MessageBox(nullptr, GBK("多编号编辑中"), GBK("警告"), MB_OK | MB_ICONWARNING), IDOK);
-    EXPECT_EQ(io.transcript, "** 警告 ** (warning)\n多编号编辑中\n[1 OK]\n");
+    EXPECT_EQ(io.transcript, "** 警告 ** (warning)\n多编号编辑中\n[1 OK]\n~click 1\n");
     EXPECT_EQ(io.reads, 1);  // the second line is left for whoever asks next
 
     io.transcript.clear();
     EXPECT_EQ(MessageBox(nullptr, GBK("初始化表体数据失败"), nullptr, MB_YESNOCANCEL), IDCANCEL);
-    EXPECT_EQ(io.transcript, "** Error **\n初始化表体数据失败\n[6 Yes] [7 No] [2 Cancel]\n");
+    EXPECT_EQ(io.transcript, "** Error **\n初始化表体数据失败\n[6 Yes] [7 No] [2 Cancel]\n~click 2\n");
+
+    io.transcript.clear();
+    EXPECT_EQ(MessageBox(nullptr, "x", "c", MB_OK), IDOK);
+    EXPECT_EQ(io.transcript, "** c **\nx\n[1 OK]\nhello\nAnswer the message box with ~click N: [1 OK]\n~click 1\n");
 }
 
 }  // namespace
