@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "oddb/ge/OdGeExtents3d.h"
 #include "oddb/gi/OdGiTextStyle.h"
 #include "oddb/gi/OdGiWorldDraw.h"
 
@@ -66,6 +67,8 @@ public:
     const std::vector<OdGiPrimitive>& primitives() const;
     // Forgets the primitives; the traits stay as they are.
     void clear();
+    // Box around everything recorded (invalid when nothing is).
+    OdGeExtents3d extents() const;
 
 private:
     class Impl;
@@ -78,3 +81,6 @@ private:
 // The four corners of a recorded text's extents box in world coordinates:
 // lower left, lower right, upper right, upper left.
 void odgiTextBoxCorners(const OdGiPrimitive& text, OdGePoint3d corners[4]);
+
+// Box around one recorded primitive: exact for curves, the text's box for text.
+OdGeExtents3d odgiPrimitiveExtents(const OdGiPrimitive& primitive);
