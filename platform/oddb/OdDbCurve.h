@@ -1,0 +1,26 @@
+#pragma once
+// Curves: parameters, end points, closest points.
+#include "oddb/OdDbEntity.h"
+
+class OdDbCurve : public OdDbEntity {
+    ODRX_DECLARE_MEMBERS(OdDbCurve);
+
+public:
+    virtual bool isClosed() const;
+    virtual bool isPeriodic() const { return false; }
+    virtual OdResult getStartParam(double& param) const;
+    virtual OdResult getEndParam(double& param) const;
+    virtual OdResult getStartPoint(OdGePoint3d& p) const;
+    virtual OdResult getEndPoint(OdGePoint3d& p) const;
+    virtual OdResult getPointAtParam(double param, OdGePoint3d& p) const;
+    // eInvalidInput when the point is not on the curve.
+    virtual OdResult getParamAtPoint(const OdGePoint3d& p, double& param) const;
+    virtual OdResult getDistAtParam(double param, double& dist) const;
+    virtual OdResult getDistAtPoint(const OdGePoint3d& p, double& dist) const;
+    // The point of the curve nearest to givenPoint; with extend, of the curve
+    // extended (lines infinite, arcs full circles).
+    virtual OdResult getClosestPointTo(const OdGePoint3d& givenPoint, OdGePoint3d& pointOnCurve,
+                                       bool extend = false) const;
+    virtual OdResult getArea(double& area) const;
+};
+typedef OdSmartPtr<OdDbCurve> OdDbCurvePtr;

@@ -1,0 +1,5 @@
+#pragma once
+#include "oddb/OdDbSymbolTable.h"
+#include "oddb/OdDbDimStyleTableRecord.h"
+
+ODDB_DECLARE_TABLE(OdDbDimStyleTable, OdDbDimStyleTableRecord)
