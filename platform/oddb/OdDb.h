@@ -53,3 +53,6 @@
 #include "oddb/ge/OdGeTol.h"
 #include "oddb/ge/OdGeVector2d.h"
 #include "oddb/ge/OdGeVector3d.h"
+#include "oddb/gi/OdGiPrimitiveRecorder.h"
+#include "oddb/gi/OdGiTextStyle.h"
+#include "oddb/gi/OdGiWorldDraw.h"
