@@ -24,6 +24,7 @@
 #include "oddb/ge/OdGePoint2d.h"
 #include "oddb/ge/OdGePoint3d.h"
 
+class OdDbDatabase;
 class OdDbObjectId;
 
 // An installed font face: file and the face's index inside it (.ttc).
@@ -88,13 +89,17 @@ private:
     double m_obliquingAngle = 0.0;
 };
 
-// Fills giStyle from the text style record styleId names: font, big font,
-// name, size, width factor, obliquing angle. giStyle is left unchanged when
-// the record does not open.
+// Fills giStyle from the text style record styleId names: font (the file,
+// else the typeface), big font, name, size, width factor, obliquing angle.
+// giStyle is left unchanged when the record does not open (its status is
+// answered) or is not a text style (eNotThatKindOfClass).
 OdResult giFromDbTextStyle(const OdDbObjectId& styleId, OdGiTextStyle& giStyle);
 OdResult fromOdDbTextStyle(OdGiTextStyle& giStyle, const OdDbObjectId& styleId);
-// The same for the style of that name in the working database.
-OdResult fromOdDbTextStyle(OdGiTextStyle& giStyle, const OdString& styleName);
+// The same for the style of that name (any case) in database, or in the
+// working database when database is null: eNoDatabase without one,
+// eKeyNotFound for an unknown name.
+OdResult fromOdDbTextStyle(OdGiTextStyle& giStyle, const OdString& styleName,
+                           OdDbDatabase* database = nullptr);
 
 // The installed face for a font file name, by the rules above.
 OdGiFontFile odgiResolveFont(const OdString& fontFileName);
