@@ -1,0 +1,36 @@
+#pragma once
+// The qvhost program: its forms, their options, and the parts they share.
+#include <iosfwd>
+#include <string>
+
+namespace qvhost {
+
+struct Options {
+    std::string form;        // "run", "dump", "render" or "" (interactive)
+    std::string input;       // -i, or the dump/render file
+    std::string script;      // -s
+    std::string output;      // -o
+    std::string modulesDir;  // --modules; empty: the folder of qvhost
+};
+
+// Exit statuses.
+enum { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
+
+// Parses argv; on a usage error answers false with one line in error.
+bool ParseArguments(int argc, char** argv, Options& options, std::string& error);
+std::string UsageText();
+
+int RunScript(const Options& options);
+int RunInteractive(const Options& options);
+int DumpDrawing(const Options& options, std::ostream& out);
+int RenderDrawing(const Options& options);
+
+// Loads slabtag.grx then quarvel.grx from dir (the folder of qvhost when
+// empty); each one missing or failing is one line on standard error.
+void LoadSystemModules(const std::string& dir);
+void UnloadModules();
+
+// One line "qvhost: text" on standard error.
+void ReportError(const std::string& text);
+
+}  // namespace qvhost

@@ -1,0 +1,34 @@
+#pragma once
+// The user's side of qvhost: a script (or standard input) as the typing, the
+// transcript on standard output.
+#include <istream>
+#include <string>
+
+#include "win/UserIo.h"
+
+namespace qvhost {
+
+class ScriptIo : public win::UserIo {
+public:
+    explicit ScriptIo(std::istream& in) : in_(in) {}
+    bool readLine(std::string& line) override;
+    void write(const std::string& utf8) override;
+
+private:
+    std::istream& in_;
+    bool first_ = true;
+};
+
+// The terminal: the terminal shows what is typed, so the session's echo of
+// the line just read is not printed a second time.
+class TerminalIo : public win::UserIo {
+public:
+    bool readLine(std::string& line) override;
+    void write(const std::string& utf8) override;
+
+private:
+    std::string justRead_;
+    bool pending_ = false;
+};
+
+}  // namespace qvhost

@@ -1,0 +1,26 @@
+// qvhost: runs the host's command line on a drawing, from a script or the
+// terminal, and lists drawings as JSON.
+#include <iostream>
+
+#include "QvHost.h"
+
+int main(int argc, char** argv) {
+    using namespace qvhost;
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::cout << UsageText();
+        return kExitOk;
+    }
+    Options options;
+    std::string error;
+    if (!ParseArguments(argc, argv, options, error)) {
+        ReportError(error + " (qvhost --help shows the usage)");
+        return kExitUsage;
+    }
+    if (options.form == "run")
+        return RunScript(options);
+    if (options.form == "dump")
+        return DumpDrawing(options, std::cout);
+    if (options.form == "render")
+        return RenderDrawing(options);
+    return RunInteractive(options);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// What the host's commands share: the working drawing, UCS points in world
+// coordinates, appending and erasing entities.
+#include <string>
+
+#include "host/sds.h"
+#include "oddb/OdDbObjectId.h"
+#include "oddb/ge/OdGePoint3d.h"
+
+class OdDbDatabase;
+class OdDbEntity;
+
+namespace ichost {
+namespace cmd {
+
+// The working database; prints a message and answers null when there is none.
+OdDbDatabase* WorkingDatabase();
+
+OdGePoint3d UcsToWorld(const sds_point ucsPoint);
+// Direction of the UCS X axis in the world XY plane, radians.
+double UcsXAngle();
+
+// Puts the entity on the current layer (CLAYER, when it exists) with the
+// current linetype and appends it to model space. The null id on failure
+// (a message was printed).
+OdDbObjectId AppendToModelSpace(OdDbEntity* entity);
+
+// Erases (or brings back) one entity; false when it cannot be opened for write.
+bool EraseEntity(OdDbObjectId id, bool erase = true);
+
+}  // namespace cmd
+}  // namespace ichost
