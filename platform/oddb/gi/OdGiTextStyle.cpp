@@ -184,6 +184,7 @@ private:
         for (auto& entry : m_faces)
             if (entry.second) FT_Done_Face(entry.second->face);
         if (m_library) FT_Done_FreeType(m_library);
+        FcFini();  // hands back the configuration FcInit read
     }
 
     static double capHeightOf(FT_Face ft) {
