@@ -3,6 +3,8 @@
 #include <iosfwd>
 #include <string>
 
+class OdDbDatabase;
+
 namespace qvhost {
 
 struct Options {
@@ -24,6 +26,9 @@ int RunScript(const Options& options);
 int RunInteractive(const Options& options);
 int DumpDrawing(const Options& options, std::ostream& out);
 int RenderDrawing(const Options& options);
+
+// The dump lines of a drawing: model-space entities, then groups.
+void DumpDatabase(OdDbDatabase* db, std::ostream& out);
 
 // Loads slabtag.grx then quarvel.grx from dir (the folder of qvhost when
 // empty); each one missing or failing is one line on standard error.

@@ -1,0 +1,176 @@
+// The forms of qvhost that open a drawing: run, the interactive command line
+// and dump.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+
+#include "QvHost.h"
+#include "ScriptIo.h"
+#include "host/Session.h"
+#include "host/commands/HostDrawing.h"
+
+namespace qvhost {
+namespace {
+
+bool Readable(const std::string& path, std::string& error) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "cannot read " + path + ": not a file";
+        return false;
+    }
+    std::ifstream probe(path, std::ios::binary);
+    if (!probe) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool FolderExists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::string::size_type slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Arguments that name files and folders, checked before anything runs.
+bool CheckFiles(const Options& o, std::string& error) {
+    if (!o.input.empty() && !Readable(o.input, error))
+        return false;
+    if (!o.script.empty() && !Readable(o.script, error))
+        return false;
+    if (!o.output.empty() && !FolderExists(FolderOf(o.output))) {
+        error = "cannot write " + o.output + ": its folder does not exist";
+        return false;
+    }
+    if (!o.output.empty() && FolderExists(o.output)) {
+        error = "cannot write " + o.output + ": it is a folder";
+        return false;
+    }
+    if (!o.modulesDir.empty() && !FolderExists(o.modulesDir)) {
+        error = "module folder " + o.modulesDir + " does not exist";
+        return false;
+    }
+    return true;
+}
+
+// A drawing to work on and the modules: the input file or a new drawing.
+bool StartUp(const Options& o) {
+    ichost::HostDrawing::newDrawing();
+    // Custom entities in the input revive only when their classes are loaded.
+    LoadSystemModules(o.modulesDir);
+    if (o.input.empty())
+        return true;
+    std::string error;
+    if (!ichost::HostDrawing::open(o.input, error)) {
+        ReportError(error);
+        return false;
+    }
+    return true;
+}
+
+void ShutDown() {
+    ichost::session().setUserIo(nullptr);
+    ichost::HostDrawing::release();
+    UnloadModules();
+}
+
+int RunCommandLine(const Options& o, win::UserIo& io) {
+    ichost::session().setUserIo(&io);
+    ichost::session().runCommandLoop();
+    ichost::session().newLine();
+    int status = kExitOk;
+    if (!o.output.empty()) {
+        std::string error;
+        if (!ichost::HostDrawing::save(nullptr, o.output, error)) {
+            ReportError(error);
+            status = kExitFailed;
+        }
+    }
+    ShutDown();
+    return status;
+}
+
+}  // namespace
+
+int RunScript(const Options& o) {
+    std::string error;
+    if (!CheckFiles(o, error)) {
+        ReportError(error);
+        return kExitUsage;
+    }
+    std::ifstream script;
+    if (!o.script.empty()) {
+        script.open(o.script, std::ios::binary);
+        if (!script) {
+            ReportError("cannot read " + o.script);
+            return kExitUsage;
+        }
+    }
+    if (!StartUp(o)) {
+        ShutDown();
+        return kExitUsage;
+    }
+    ScriptIo io(o.script.empty() ? std::cin : script);
+    return RunCommandLine(o, io);
+}
+
+int RunInteractive(const Options& o) {
+    std::string error;
+    if (!CheckFiles(o, error)) {
+        ReportError(error);
+        return kExitUsage;
+    }
+    if (!StartUp(o)) {
+        ShutDown();
+        return kExitUsage;
+    }
+    if (isatty(STDIN_FILENO)) {
+        TerminalIo io;
+        return RunCommandLine(o, io);
+    }
+    ScriptIo io(std::cin);
+    return RunCommandLine(o, io);
+}
+
+int DumpDrawing(const Options& o, std::ostream& out) {
+    std::string error;
+    if (!CheckFiles(o, error)) {
+        ReportError(error);
+        return kExitUsage;
+    }
+    if (!StartUp(o)) {
+        ShutDown();
+        return kExitUsage;
+    }
+    DumpDatabase(ichost::HostDrawing::database(), out);
+    out.flush();
+    ShutDown();
+    return kExitOk;
+}
+
+int RenderDrawing(const Options& o) {
+    std::string error;
+    if (!CheckFiles(o, error)) {
+        ReportError(error);
+        return kExitUsage;
+    }
+    // Pictures of drawings come with the renderer, which this build lacks.
+    ReportError("render is not available in this build");
+    return kExitFailed;
+}
+
+}  // namespace qvhost
