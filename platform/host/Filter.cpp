@@ -1,0 +1,287 @@
+// Selection filters.
+#include "host/impl/Filter.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "host/icut.h"
+#include "host/impl/EntityData.h"
+#include "host/impl/ScriptText.h"
+#include "host/impl/Wildcard.h"
+#include "oddb/OdDbEntity.h"
+#include "win/Codepage.h"
+
+namespace ichost {
+
+struct Filter::Node {
+    enum Kind { kAnd, kOr, kNot, kXor, kTest, kXdata };
+    Kind kind = kAnd;
+    std::vector<std::unique_ptr<Node>> children;
+    int code = 0;
+    int valueKind = RTNONE;
+    std::wstring text;             // string tests (wide, as the database keeps names)
+    double number = 0;
+    double point[3] = {0, 0, 0};
+    std::string op[3] = {"=", "=", "="};
+    std::vector<std::wstring> apps;   // kXdata
+};
+
+namespace {
+
+typedef Filter::Node Node;
+
+bool compare(double a, const std::string& op, double b)
+{
+    const double eps = 1e-10 * std::max(1.0, std::fabs(b));
+    if (op == "*") return true;
+    if (op == "=") return std::fabs(a - b) <= eps;
+    if (op == "!=" || op == "/=" || op == "<>") return std::fabs(a - b) > eps;
+    if (op == "<") return a < b - eps;
+    if (op == "<=") return a <= b + eps;
+    if (op == ">") return a > b + eps;
+    if (op == ">=") return a >= b - eps;
+    return false;
+}
+
+bool knownOp(const std::string& op)
+{
+    return op == "*" || op == "=" || op == "!=" || op == "/=" || op == "<>" || op == "<" || op == "<=" || op == ">" ||
+           op == ">=";
+}
+
+// Facts of one entity that the tests read; the full data list only when a
+// test needs a group other than the common ones.
+struct Facts {
+    const OdDbEntity* entity;
+    mutable sds_resbuf* list = nullptr;
+    mutable bool haveList = false;
+    explicit Facts(const OdDbEntity* e) : entity(e) {}
+    ~Facts() { icutRelRb(list); }
+    const sds_resbuf* dataList() const
+    {
+        if (!haveList) {
+            list = objectDataList(entity, nullptr);
+            haveList = true;
+        }
+        return list;
+    }
+};
+
+bool testString(const Node& n, const std::wstring& value)
+{
+    return wildcardMatch(value, n.text);
+}
+
+bool testNode(const Node& n, const Facts& f);
+
+bool testValueNode(const Node& n, const sds_resbuf* rb)
+{
+    const int kind = icutValueKind(rb->restype);
+    switch (kind) {
+    case RTSTR: {
+        if (n.valueKind != RTSTR)
+            return false;
+        const std::wstring v = GbkToWide(rb->resval.rstring ? rb->resval.rstring : "");
+        const bool equal = testString(n, v);
+        return n.op[0] == "!=" || n.op[0] == "/=" || n.op[0] == "<>" ? !equal : equal;
+    }
+    case RTSHORT: return n.valueKind != RTSTR && compare(rb->resval.rint, n.op[0], n.number);
+    case RTLONG: return n.valueKind != RTSTR && compare(rb->resval.rlong, n.op[0], n.number);
+    case RTREAL: return n.valueKind != RTSTR && compare(rb->resval.rreal, n.op[0], n.number);
+    case RT3DPOINT:
+        if (n.valueKind != RT3DPOINT)
+            return false;
+        for (int i = 0; i < 3; ++i)
+            if (!compare(rb->resval.rpoint[i], n.op[i], n.point[i]))
+                return false;
+        return true;
+    default: return false;
+    }
+}
+
+bool testNode(const Node& n, const Facts& f)
+{
+    switch (n.kind) {
+    case Node::kAnd:
+        for (const auto& c : n.children)
+            if (!testNode(*c, f)) return false;
+        return true;
+    case Node::kOr:
+        for (const auto& c : n.children)
+            if (testNode(*c, f)) return true;
+        return false;
+    case Node::kNot: return !testNode(*n.children[0], f);
+    case Node::kXor: return testNode(*n.children[0], f) != testNode(*n.children[1], f);
+    case Node::kXdata:
+        for (const std::wstring& app : n.apps) {
+            bool found = false;
+            // Extended data is kept per application: ask for every one and match names.
+            OdResBufPtr xd = f.entity->xData();
+            for (OdResBufPtr rb = xd; !rb.isNull(); rb = rb->next())
+                if (rb->restype() == 1001 && wildcardMatch(rb->getString().str(), app)) {
+                    found = true;
+                    break;
+                }
+            if (!found) return false;
+        }
+        return true;
+    case Node::kTest: break;
+    }
+    // The common groups straight from the entity.
+    switch (n.code) {
+    case 0: {
+        if (n.valueKind != RTSTR) return false;
+        const bool m = testString(n, dxfTypeName(f.entity).str());
+        return n.op[0] == "!=" || n.op[0] == "/=" || n.op[0] == "<>" ? !m : m;
+    }
+    case 8: {
+        if (n.valueKind != RTSTR) return false;
+        const bool m = testString(n, f.entity->layer().str());
+        return n.op[0] == "!=" || n.op[0] == "/=" || n.op[0] == "<>" ? !m : m;
+    }
+    case 6: {
+        if (n.valueKind != RTSTR) return false;
+        const bool m = testString(n, f.entity->linetype().str());
+        return n.op[0] == "!=" || n.op[0] == "/=" || n.op[0] == "<>" ? !m : m;
+    }
+    case 62:
+        return n.valueKind != RTSTR && compare(f.entity->colorIndex(), n.op[0], n.number);
+    default: break;
+    }
+    for (const sds_resbuf* rb = f.dataList(); rb; rb = rb->rbnext)
+        if (rb->restype == n.code && testValueNode(n, rb))
+            return true;
+    return false;
+}
+
+std::unique_ptr<Node> makeTest(const sds_resbuf* rb, const std::string& relop, std::string& error)
+{
+    auto n = std::make_unique<Node>();
+    n->kind = Node::kTest;
+    n->code = rb->restype == RTDXF0 ? 0 : rb->restype;
+    const int kind = icutValueKind(n->code);
+    if (!relop.empty()) {
+        const std::vector<std::string> parts = [&] {
+            std::vector<std::string> v;
+            std::size_t start = 0;
+            for (;;) {
+                const std::size_t c = relop.find(',', start);
+                v.push_back(trim(relop.substr(start, c == std::string::npos ? std::string::npos : c - start)));
+                if (c == std::string::npos) break;
+                start = c + 1;
+            }
+            return v;
+        }();
+        for (std::size_t i = 0; i < 3; ++i) {
+            n->op[i] = parts[std::min(i, parts.size() - 1)];
+            if (!knownOp(n->op[i])) {
+                error = "unknown relational operator \"" + relop + "\"";
+                return nullptr;
+            }
+        }
+    }
+    switch (kind) {
+    case RTSTR:
+        n->valueKind = RTSTR;
+        n->text = GbkToWide(rb->resval.rstring ? rb->resval.rstring : "");
+        break;
+    case RTSHORT: n->valueKind = RTREAL; n->number = rb->resval.rint; break;
+    case RTLONG: n->valueKind = RTREAL; n->number = rb->resval.rlong; break;
+    case RTREAL: n->valueKind = RTREAL; n->number = rb->resval.rreal; break;
+    case RT3DPOINT:
+        n->valueKind = RT3DPOINT;
+        std::memcpy(n->point, rb->resval.rpoint, sizeof n->point);
+        break;
+    default:
+        error = "group " + std::to_string(rb->restype) + " cannot be tested";
+        return nullptr;
+    }
+    return n;
+}
+
+// Parses until the closing operator `closer` (empty for the end of the list).
+bool parseSequence(const sds_resbuf*& rb, Node& into, const std::string& closer, std::string& error)
+{
+    std::string relop;
+    while (rb) {
+        if (rb->restype == -4) {
+            const std::string op = upper(trim(rb->resval.rstring ? rb->resval.rstring : ""));
+            rb = rb->rbnext;
+            if (!op.empty() && op[0] == '<' && op.size() > 1 && std::isalpha(static_cast<unsigned char>(op[1]))) {
+                auto group = std::make_unique<Node>();
+                const std::string name = op.substr(1);
+                if (name == "AND") group->kind = Node::kAnd;
+                else if (name == "OR") group->kind = Node::kOr;
+                else if (name == "NOT") group->kind = Node::kNot;
+                else if (name == "XOR") group->kind = Node::kXor;
+                else {
+                    error = "unknown operator \"" + op + "\"";
+                    return false;
+                }
+                if (!parseSequence(rb, *group, name + ">", error))
+                    return false;
+                const std::size_t n = group->children.size();
+                if ((group->kind == Node::kNot && n != 1) || (group->kind == Node::kXor && n != 2) || n == 0) {
+                    error = "\"" + op + "\" has " + std::to_string(n) + " operands";
+                    return false;
+                }
+                into.children.push_back(std::move(group));
+            } else if (op.size() > 1 && op.back() == '>' && std::isalpha(static_cast<unsigned char>(op[op.size() - 2]))) {
+                if (op != closer) {
+                    error = "\"" + op + "\" closes nothing open";
+                    return false;
+                }
+                return true;
+            } else {
+                relop = op;
+            }
+            continue;
+        }
+        if (rb->restype == -3) {
+            auto x = std::make_unique<Node>();
+            x->kind = Node::kXdata;
+            rb = rb->rbnext;
+            while (rb && rb->restype == 1001) {
+                x->apps.push_back(GbkToWide(rb->resval.rstring ? rb->resval.rstring : ""));
+                rb = rb->rbnext;
+            }
+            into.children.push_back(std::move(x));
+            continue;
+        }
+        auto t = makeTest(rb, relop, error);
+        if (!t)
+            return false;
+        relop.clear();
+        into.children.push_back(std::move(t));
+        rb = rb->rbnext;
+    }
+    if (!closer.empty()) {
+        error = "\"" + closer + "\" is missing";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Filter::Filter() : root_(std::make_unique<Node>()) {}
+Filter::~Filter() = default;
+
+std::unique_ptr<Filter> Filter::compile(const sds_resbuf* list, std::string& error)
+{
+    std::unique_ptr<Filter> f(new Filter());
+    const sds_resbuf* rb = list;
+    if (!parseSequence(rb, *f->root_, "", error))
+        return nullptr;
+    return f;
+}
+
+bool Filter::matches(const OdDbEntity* entity) const
+{
+    if (!entity)
+        return false;
+    Facts facts(entity);
+    return testNode(*root_, facts);
+}
+
+}  // namespace ichost

@@ -1,0 +1,34 @@
+#pragma once
+// Selection filters: a result-buffer list of (group . value) tests, joined
+// by AND unless -4 "<OR" ... "OR>", "<AND" ... "AND>", "<NOT" ... "NOT>" or
+// "<XOR" ... "XOR>" (nested) say otherwise. A -4 relational operator ("=",
+// "!=", "/=", "<>", "<", "<=", ">", ">=", "*", or three of them comma
+// separated for a point) applies to the test after it. Strings are
+// wildcard patterns matched without regard to case; group 0 (also given as
+// RTDXF0) names entity types by their DXF names; -3 followed by 1001 names
+// asks for extended data of those applications.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/sds.h"
+
+class OdDbEntity;
+
+namespace ichost {
+
+class Filter {
+public:
+    // Null for a list that does not parse (unbalanced or unknown logic).
+    static std::unique_ptr<Filter> compile(const sds_resbuf* list, std::string& error);
+    bool matches(const OdDbEntity* entity) const;
+
+    struct Node;
+    ~Filter();
+
+private:
+    Filter();
+    std::unique_ptr<Node> root_;
+};
+
+}  // namespace ichost

@@ -1,0 +1,277 @@
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#include "DrawingFixture.h"
+#include "oddb/OdDbAttribute.h"
+#include "oddb/OdDbBlockReference.h"
+#include "oddb/OdDbBlockTable.h"
+#include "win/Codepage.h"
+
+namespace {
+
+using hosttest::DrawingTest;
+using hosttest::Style;
+
+const sds_resbuf* group(const sds_resbuf* list, int code)
+{
+    for (; list; list = list->rbnext)
+        if (list->restype == code)
+            return list;
+    return nullptr;
+}
+
+class EntityLists : public DrawingTest {};
+
+TEST_F(EntityLists, GetGivesBaseDataAndTheTypesOwnGroups)
+{
+    const double pi = 3.14159265358979323846;
+    struct Case { OdDbObjectId id; const char* type; std::vector<int> codes; };
+    const Case cases[] = {
+        {line(1, 2, 3, 4, Style{L"L1", 3, nullptr}), "LINE", {10, 11}},
+        {arc(0, 0, 5, 0.5, pi, Style{L"L1", 3, nullptr}), "ARC", {10, 40, 50, 51}},
+        {circle(7, 8, 2, Style{L"L1", 3, nullptr}), "CIRCLE", {10, 40}},
+        {point(1, 1, Style{L"L1", 3, nullptr}), "POINT", {10}},
+        {text(0, 0, 2.5, L"文字", Style{L"L1", 3, nullptr}), "TEXT", {1, 10, 11, 40, 41, 50, 51, 7, 72, 73}},
+        {polyline({{0, 0}, {1, 0, 0.5}, {1, 1}}, true, Style{L"L1", 3, nullptr}), "LWPOLYLINE", {90, 70, 10, 42}},
+    };
+    for (const Case& c : cases) {
+        sds_name n;
+        ASSERT_EQ(oddbGetAdsName(n, c.id), eOk);
+        sds_resbuf* list = icdbEntGet(n);
+        ASSERT_NE(list, nullptr) << c.type;
+        EXPECT_EQ(list->restype, -1) << c.type;
+        EXPECT_EQ(list->resval.rlname[0], n[0]);
+        ASSERT_NE(group(list, 0), nullptr);
+        EXPECT_STREQ(group(list, 0)->resval.rstring, c.type);
+        ASSERT_NE(group(list, 5), nullptr);
+        EXPECT_EQ(OdString::fromGbk(group(list, 5)->resval.rstring), c.id.handle().ascii());
+        EXPECT_STREQ(group(list, 8)->resval.rstring, "L1");
+        EXPECT_EQ(group(list, 62)->resval.rint, 3);
+        ASSERT_NE(group(list, 330), nullptr);
+        OdDbObjectId owner;
+        ASSERT_EQ(oddbGetObjectId(owner, group(list, 330)->resval.rlname), eOk);
+        EXPECT_EQ(owner, db->getModelSpaceId());
+        for (int code : c.codes)
+            EXPECT_NE(group(list, code), nullptr) << c.type << " " << code;
+        icutRelRb(list);
+    }
+}
+
+TEST_F(EntityLists, ValuesReadBackExactly)
+{
+    const OdDbObjectId a = arc(1, 2, 5, 0.25, 2.5);
+    const OdDbObjectId t = text(3, 4, 2.5, L"文字");
+    sds_name n;
+    oddbGetAdsName(n, a);
+    sds_resbuf* list = icdbEntGet(n);
+    EXPECT_EQ(group(list, 10)->resval.rpoint[0], 1);
+    EXPECT_EQ(group(list, 10)->resval.rpoint[1], 2);
+    EXPECT_EQ(group(list, 40)->resval.rreal, 5);
+    EXPECT_EQ(group(list, 50)->resval.rreal, 0.25);
+    EXPECT_EQ(group(list, 51)->resval.rreal, 2.5);
+    icutRelRb(list);
+    oddbGetAdsName(n, t);
+    list = icdbEntGet(n);
+    EXPECT_STREQ(group(list, 1)->resval.rstring, GBK("文字"));   // strings are GBK
+    EXPECT_EQ(group(list, 40)->resval.rreal, 2.5);
+    icutRelRb(list);
+}
+
+TEST_F(EntityLists, ModifyWritesBackAndRefusesBadValues)
+{
+    const OdDbObjectId id = line(0, 0, 1, 0);
+    sds_name n;
+    oddbGetAdsName(n, id);
+    sds_resbuf* list = icdbEntGet(n);
+    std::strcpy(group(list, 8)->resval.rstring, "X");   // same length as "0"
+    const_cast<sds_resbuf*>(group(list, 62))->resval.rint = 5;
+    const_cast<sds_resbuf*>(group(list, 11))->resval.rpoint[1] = 7;
+    ASSERT_EQ(icdbEntMod(list), RTNORM);
+    icutRelRb(list);
+    {
+        OdDbObjectPtr obj = id.safeOpenObject();
+        const OdDbLine* l = OdDbLine::cast(obj.get());
+        EXPECT_EQ(l->layer(), OdString(L"X"));        // the layer was made
+        EXPECT_EQ(l->colorIndex(), 5);
+        EXPECT_EQ(l->endPoint().y, 7);
+    }
+    struct Bad { const char* what; sds_resbuf* list; };
+    const Bad bad[] = {
+        {"no name", icutBuildList(8, "0", 0)},
+        {"type change", icutBuildList(-1, n, 0, "CIRCLE", 0)},
+        {"colour out of range", icutBuildList(-1, n, 62, 300, 0)},
+        {"unknown linetype", icutBuildList(-1, n, 6, "NO_SUCH_LTYPE", 0)},
+    };
+    for (const Bad& b : bad) {
+        EXPECT_EQ(icdbEntMod(b.list), RTERROR) << b.what;
+        icutRelRb(b.list);
+    }
+    sds_name unknown = {999999, n[1]};
+    sds_resbuf* l2 = icutBuildList(-1, unknown, 8, "0", 0);
+    EXPECT_EQ(icdbEntMod(l2), RTERROR);
+    icutRelRb(l2);
+    EXPECT_EQ(icdbEntGet(unknown), nullptr);
+}
+
+TEST_F(EntityLists, MakeEveryTypeThenGetItBack)
+{
+    const sds_point p1 = {1, 2, 0}, p2 = {5, 6, 0}, c = {10, 10, 0};
+    struct Case { const char* type; sds_resbuf* list; std::map<int, double> reals; };
+    const Case cases[] = {
+        {"LINE", icutBuildList(RTDXF0, "LINE", 10, p1, 11, p2, 62, 250, 0), {}},
+        {"CIRCLE", icutBuildList(0, "CIRCLE", 10, c, 40, 3.5, 8, "New", 0), {{40, 3.5}}},
+        {"ARC", icutBuildList(0, "ARC", 10, c, 40, 2.0, 50, 0.5, 51, 1.5, 0), {{40, 2.0}, {50, 0.5}, {51, 1.5}}},
+        {"POINT", icutBuildList(0, "POINT", 10, p1, 0), {}},
+        {"TEXT", icutBuildList(0, "TEXT", 10, p1, 40, 3.0, 1, GBK("标签"), 50, 0.5, 0), {{40, 3.0}, {50, 0.5}}},
+        {"LWPOLYLINE",
+         icutBuildList(0, "LWPOLYLINE", 90, 3, 70, 1, 10, p1, 10, p2, 42, 1.0, 10, c, 0), {}},
+    };
+    for (const Case& cs : cases) {
+        ASSERT_EQ(icdbEntMake(cs.list), RTNORM) << cs.type;
+        icutRelRb(cs.list);
+        sds_name last;
+        ASSERT_EQ(icdbEntLast(last), RTNORM);
+        sds_resbuf* got = icdbEntGet(last);
+        ASSERT_NE(got, nullptr);
+        EXPECT_STREQ(group(got, 0)->resval.rstring, cs.type);
+        for (const auto& kv : cs.reals)
+            EXPECT_EQ(group(got, kv.first)->resval.rreal, kv.second) << cs.type << " " << kv.first;
+        icutRelRb(got);
+    }
+    // The line's colour and the circle's new layer.
+    sds_name first;
+    ASSERT_EQ(icdbEntNext(nullptr, first), RTNORM);
+    sds_resbuf* got = icdbEntGet(first);
+    EXPECT_EQ(group(got, 62)->resval.rint, 250);
+    EXPECT_EQ(group(got, 11)->resval.rpoint[0], 5);
+    icutRelRb(got);
+    sds_name second;
+    ASSERT_EQ(icdbEntNext(first, second), RTNORM);
+    got = icdbEntGet(second);
+    EXPECT_STREQ(group(got, 8)->resval.rstring, "New");
+    icutRelRb(got);
+    // The polyline's vertices and bulge.
+    sds_name pl;
+    ASSERT_EQ(icdbEntLast(pl), RTNORM);
+    OdDbObjectId plId;
+    oddbGetObjectId(plId, pl);
+    OdDbObjectPtr obj = plId.safeOpenObject();
+    const OdDbPolyline* poly = OdDbPolyline::cast(obj.get());
+    ASSERT_EQ(poly->numVerts(), 3u);
+    EXPECT_TRUE(poly->isClosed());
+    EXPECT_EQ(poly->getBulgeAt(1), 1.0);
+
+    sds_resbuf* bad[] = {icutBuildList(0, "NO_SUCH_TYPE", 10, p1, 0), icutBuildList(10, p1, 0),
+                         icutBuildList(0, "CIRCLE", 10, c, 40, -1.0, 0), icutBuildList(0, "INSERT", 10, c, 0),
+                         icutBuildList(0, "INSERT", 2, "NO_SUCH_BLOCK", 10, c, 0)};
+    for (sds_resbuf* b : bad) {
+        EXPECT_EQ(icdbEntMake(b), RTERROR);
+        icutRelRb(b);
+    }
+}
+
+TEST_F(EntityLists, ExtendedDataThroughLists)
+{
+    ASSERT_EQ(icdbRegApp("QV_TEST_APP"), RTNORM);
+    ASSERT_EQ(icdbRegApp("QV_TEST_APP"), RTNORM);
+    const OdDbObjectId id = point(0, 0);
+    sds_name n;
+    oddbGetAdsName(n, id);
+    sds_resbuf* mod = icutBuildList(-1, n, -3, 1001, "QV_TEST_APP", 1070, 7, 1040, 2.5, 1000, "x", 0);
+    ASSERT_EQ(icdbEntMod(mod), RTNORM);
+    icutRelRb(mod);
+    // Without extended data asked for there is none in the list.
+    sds_resbuf* plain = icdbEntGet(n);
+    EXPECT_EQ(group(plain, -3), nullptr);
+    icutRelRb(plain);
+    sds_resbuf* apps = icutBuildList(RTSTR, "qv_test_*", 0);
+    sds_resbuf* x = icdbEntGetX(n, apps);
+    icutRelRb(apps);
+    const sds_resbuf* marker = group(x, -3);
+    ASSERT_NE(marker, nullptr);
+    ASSERT_NE(group(marker, 1001), nullptr);
+    EXPECT_STREQ(group(marker, 1001)->resval.rstring, "QV_TEST_APP");
+    EXPECT_EQ(group(marker, 1070)->resval.rint, 7);
+    EXPECT_EQ(group(marker, 1040)->resval.rreal, 2.5);
+    icutRelRb(x);
+    // Filtering by the application.
+    sds_resbuf* f = icutBuildList(-3, 1001, "QV_TEST_APP", 0);
+    sds_name ss;
+    ASSERT_EQ(icedSSGet("X", nullptr, nullptr, f, ss), RTNORM);
+    EXPECT_EQ(members(ss), std::vector<OdDbObjectId>{id});
+    icutRelRb(f);
+}
+
+TEST_F(EntityLists, DeleteErasesAndUnerasesAndWalksSkipErased)
+{
+    const OdDbObjectId a = line(0, 0, 1, 0);
+    const OdDbObjectId b = line(0, 1, 1, 1);
+    const OdDbObjectId c = line(0, 2, 1, 2);
+    sds_name na, nb, nc, next;
+    oddbGetAdsName(na, a);
+    oddbGetAdsName(nb, b);
+    oddbGetAdsName(nc, c);
+    ASSERT_EQ(icdbEntDel(nb), RTNORM);
+    EXPECT_TRUE(b.isErased());
+    ASSERT_EQ(icdbEntNext(na, next), RTNORM);
+    EXPECT_EQ(next[0], nc[0]);
+    ASSERT_EQ(icdbEntNext(nb, next), RTNORM);   // from an erased entity on
+    EXPECT_EQ(next[0], nc[0]);
+    EXPECT_EQ(icdbEntNext(nc, next), RTERROR);
+    ASSERT_EQ(icdbEntDel(nc), RTNORM);
+    sds_name last;
+    ASSERT_EQ(icdbEntLast(last), RTNORM);
+    EXPECT_EQ(last[0], na[0]);
+    ASSERT_EQ(icdbEntDel(nb), RTNORM);   // unerase
+    EXPECT_FALSE(b.isErased());
+    ASSERT_EQ(icdbEntLast(last), RTNORM);
+    EXPECT_EQ(last[0], nb[0]);
+    // Names and identifiers convert both ways; a null id gives a null name.
+    OdDbObjectId back;
+    EXPECT_EQ(oddbGetObjectId(back, na), eOk);
+    EXPECT_EQ(back, a);
+    sds_name none;
+    EXPECT_NE(oddbGetAdsName(none, OdDbObjectId()), eOk);
+    EXPECT_EQ(none[0], 0);
+    EXPECT_EQ(none[1], 0);
+    EXPECT_NE(oddbGetObjectId(back, none), eOk);
+    OdDbEntityPtr e;
+    EXPECT_EQ(oddbOpenOdDbEntity(e, a, OdDb::kForRead), eOk);
+    EXPECT_FALSE(e.isNull());
+}
+
+TEST_F(EntityLists, TableSearchAndRecordNames)
+{
+    addLayer(L"板线");
+    sds_resbuf* rec = icdbTblSearch("layer", GBK("板线"), 0);
+    ASSERT_NE(rec, nullptr);
+    EXPECT_STREQ(group(rec, 0)->resval.rstring, "LAYER");
+    EXPECT_STREQ(group(rec, 2)->resval.rstring, GBK("板线"));
+    EXPECT_NE(group(rec, 62), nullptr);
+    icutRelRb(rec);
+    EXPECT_EQ(icdbTblSearch("LAYER", "NO_SUCH", 0), nullptr);
+    EXPECT_EQ(icdbTblSearch("NO_TABLE", "0", 0), nullptr);
+    ASSERT_EQ(icdbRegApp("QV_APP2"), RTNORM);
+    rec = icdbTblSearch("APPID", "qv_app2", 0);
+    ASSERT_NE(rec, nullptr);
+    icutRelRb(rec);
+
+    // A block definition found by name and deleted through its name.
+    OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::createObject();
+    block->setName(L"BLK");
+    {
+        OdDbObjectPtr bt = db->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+        OdDbSymbolTable::cast(bt.get())->add(block.get());
+    }
+    block = nullptr;
+    sds_name bn;
+    ASSERT_EQ(icdbTblObjName("BLOCK", "blk", bn), RTNORM);
+    rec = icdbTblSearch("BLOCK", "BLK", 0);
+    ASSERT_NE(rec, nullptr);
+    icutRelRb(rec);
+    ASSERT_EQ(icdbEntDel(bn), RTNORM);
+    EXPECT_EQ(icdbTblObjName("BLOCK", "BLK", bn), RTERROR);
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+#include <algorithm>
+#include <cmath>
+
+#include "DrawingFixture.h"
+
+namespace {
+
+using hosttest::DrawingTest;
+using hosttest::Style;
+typedef std::vector<OdDbObjectId> Ids;
+
+class Selection : public DrawingTest {
+protected:
+    Ids crossing(double x1, double y1, double x2, double y2, bool crossingMode = true)
+    {
+        const sds_point a = {x1, y1, 0}, b = {x2, y2, 0};
+        sds_name ss;
+        const int st = icedSSGet(crossingMode ? "C" : "W", a, b, nullptr, ss);
+        if (st != RTNORM)
+            return Ids();
+        Ids ids = members(ss);
+        EXPECT_EQ(icedSSFree(ss), RTNORM);
+        return ids;
+    }
+    Ids fence(std::initializer_list<std::pair<double, double>> pts)
+    {
+        sds_resbuf* head = nullptr;
+        sds_resbuf* tail = nullptr;
+        for (const auto& p : pts) {
+            const sds_point q = {p.first, p.second, 0};
+            sds_resbuf* rb = icutBuildList(RT3DPOINT, q, 0);
+            if (tail) tail->rbnext = rb;
+            else head = rb;
+            tail = rb;
+        }
+        sds_name ss;
+        const int st = icedSSGet("F", head, nullptr, nullptr, ss);
+        icutRelRb(head);
+        if (st != RTNORM)
+            return Ids();
+        Ids ids = members(ss);
+        icedSSFree(ss);
+        return ids;
+    }
+};
+
+// Each case: one entity and a window or fence; the extents box alone would
+// give the opposite answer in the first cases of each kind.
+TEST_F(Selection, CrossingTestsRealGeometryNotTheExtentsBox)
+{
+    const double pi = 3.14159265358979323846;
+    const OdDbObjectId diagonal = line(0, 0, 10, 10);
+    const OdDbObjectId quarter = arc(100, 0, 10, 0, pi / 2);          // box 100..110 x 0..10
+    const OdDbObjectId ring = circle(200, 0, 10);
+    const OdDbObjectId vee = polyline({{300, 0}, {305, 10}, {310, 0}}, false);
+    struct Case { double x1, y1, x2, y2; OdDbObjectId id; bool selected; const char* what; };
+    const Case cases[] = {
+        {8, 0, 10, 2, diagonal, false, "window in the line's box corner, off the line"},
+        {4, 4, 6, 6, diagonal, true, "window on the line"},
+        {100.5, 0.5, 102, 2, quarter, false, "inside the arc's box, inside the circle"},
+        {108, 8, 110, 10, quarter, false, "arc box corner outside the arc"},
+        {109, 4, 112, 5, quarter, true, "window across the arc"},
+        {195, -5, 205, 5, ring, false, "window inside the circle"},
+        {185, -20, 215, 20, ring, true, "window holding the circle"},
+        {209, -1, 212, 1, ring, true, "window across the circle"},
+        {304, 0, 306, 3, vee, false, "between the legs of the vee"},
+        {301, 0, 302, 5, vee, true, "across the left leg"},
+    };
+    for (const Case& c : cases) {
+        const Ids ids = crossing(c.x1, c.y1, c.x2, c.y2);
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), c.id) == 1, c.selected) << c.what;
+    }
+}
+
+TEST_F(Selection, WindowNeedsTheWholeEntityInside)
+{
+    const double pi = 3.14159265358979323846;
+    const OdDbObjectId a = line(0, 0, 10, 0);
+    const OdDbObjectId half = arc(50, 0, 10, 0, pi);   // top half: y 0..10
+    struct Case { double x1, y1, x2, y2; OdDbObjectId id; bool selected; };
+    const Case cases[] = {
+        {-1, -1, 11, 1, a, true},
+        {-1, -1, 9, 1, a, false},
+        {39, -0.5, 61, 10.5, half, true},       // the arc's own extents, not the circle's
+        {39, -0.5, 61, 9.5, half, false},
+        {10, -1, 0, 1, a, false},               // corners in any order; this one is too short
+        {11, 1, -1, -1, a, true},
+    };
+    for (const Case& c : cases) {
+        const Ids ids = crossing(c.x1, c.y1, c.x2, c.y2, false);
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), c.id) == 1, c.selected)
+            << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+    }
+}
+
+TEST_F(Selection, FenceTestsRealGeometry)
+{
+    const OdDbObjectId diagonal = line(0, 0, 10, 10);
+    const OdDbObjectId ring = circle(100, 0, 10);
+    struct Case { std::initializer_list<std::pair<double, double>> pts; OdDbObjectId id; bool selected; const char* what; };
+    const Case cases[] = {
+        {{{7, 1}, {9, 3}}, diagonal, false, "fence in the box, parallel to the line"},
+        {{{0, 10}, {10, 0}}, diagonal, true, "fence across the line"},
+        {{{-5, 2}, {5, -8}}, diagonal, false, "fence past the line's start"},
+        {{{95, -3}, {105, 3}}, ring, false, "fence inside the circle"},
+        {{{95, -3}, {105, 3}, {120, 3}}, ring, true, "second leg leaves the circle"},
+        {{{90, 10}, {110, 10}}, ring, true, "fence touching the top"},
+    };
+    for (const Case& c : cases) {
+        const Ids ids = fence(c.pts);
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), c.id) == 1, c.selected) << c.what;
+    }
+}
+
+TEST_F(Selection, WindowAndCrossingAreInTheCurrentUcs)
+{
+    const OdDbObjectId a = line(100, 0, 100, 10);
+    const double origin[3] = {100, 0, 0}, x[3] = {0, 1, 0}, y[3] = {-1, 0, 0};
+    ichost::session().setUcs(origin, x, y);
+    // In this UCS the line runs along the x axis from 0 to 10.
+    EXPECT_EQ(crossing(-1, -1, 11, 1, false), Ids{a});
+    EXPECT_TRUE(crossing(-1, 2, 11, 3, true).empty());
+}
+
+TEST_F(Selection, IndexFollowsChangesToTheDrawing)
+{
+    const OdDbObjectId a = line(0, 0, 1, 1);
+    EXPECT_EQ(crossing(-1, -1, 2, 2), Ids{a});
+    const OdDbObjectId b = line(0.5, 0, 0.5, 1);
+    EXPECT_EQ(crossing(-1, -1, 2, 2), (Ids{a, b}));
+    sds_name n;
+    oddbGetAdsName(n, a);
+    ASSERT_EQ(icdbEntDel(n), RTNORM);
+    EXPECT_EQ(crossing(-1, -1, 2, 2), Ids{b});
+    ASSERT_EQ(icdbEntDel(n), RTNORM);   // unerase
+    EXPECT_EQ(crossing(-1, -1, 2, 2), (Ids{a, b}));
+    // Moved through its data list: found at the new place only.
+    sds_resbuf* list = icdbEntGet(n);
+    for (sds_resbuf* rb = list; rb; rb = rb->rbnext)
+        if (rb->restype == 10 || rb->restype == 11)
+            rb->resval.rpoint[0] += 100;
+    ASSERT_EQ(icdbEntMod(list), RTNORM);
+    icutRelRb(list);
+    EXPECT_EQ(crossing(-1, -1, 2, 2), Ids{b});
+    EXPECT_EQ(crossing(99, -1, 102, 2), Ids{a});
+}
+
+TEST_F(Selection, EmptyAnswerIsAnErrorAndSetsWorkLikeLists)
+{
+    line(0, 0, 1, 1);
+    const sds_point a = {50, 50, 0}, b = {60, 60, 0};
+    sds_name ss = {1, 1};
+    EXPECT_EQ(icedSSGet("C", a, b, nullptr, ss), RTERROR);
+    EXPECT_EQ(icedSSGet("Q", a, b, nullptr, ss), RTERROR);
+
+    sds_name set, e, out;
+    ASSERT_EQ(icedSSAdd(nullptr, nullptr, set), RTNORM);
+    long n = -1;
+    ASSERT_EQ(icedSSLength(set, &n), RTNORM);
+    EXPECT_EQ(n, 0);
+    ASSERT_EQ(icdbEntLast(e), RTNORM);
+    ASSERT_EQ(icedSSAdd(e, set, out), RTNORM);
+    ASSERT_EQ(icedSSAdd(e, set, out), RTNORM);   // once only
+    ASSERT_EQ(icedSSLength(set, &n), RTNORM);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(icedSSMemb(e, set), RTNORM);
+    sds_name got;
+    EXPECT_EQ(icedSSName(set, 0, got), RTNORM);
+    EXPECT_EQ(icedSSName(set, 1, got), RTERROR);
+    EXPECT_EQ(icedSSName(set, -1, got), RTERROR);
+    EXPECT_EQ(icedSSDel(e, set), RTNORM);
+    EXPECT_EQ(icedSSMemb(e, set), RTERROR);
+    EXPECT_EQ(icedSSFree(set), RTNORM);
+    EXPECT_EQ(icedSSFree(set), RTERROR);
+    EXPECT_EQ(icedSSLength(set, &n), RTERROR);
+}
+
+TEST_F(Selection, UserSelectionAnswers)
+{
+    const OdDbObjectId a = line(0, 0, 10, 0);
+    const OdDbObjectId b = line(0, 5, 10, 5);
+    const OdDbObjectId c = circle(50, 50, 5);
+    const OdDbObjectId d = line(100, 0, 110, 0);
+    struct Case { std::vector<const char*> lines; int status; Ids ids; };
+    const Case cases[] = {
+        {{"5,0.5", ""}, RTNORM, {a}},                          // pick within the pick box
+        {{"5,30", ""}, RTERROR, {}},                           // nothing under the point
+        {{"W -1,-1 11,6", ""}, RTNORM, {a, b}},
+        {{"C 5,-1 6,1", ""}, RTNORM, {a}},
+        {{"c", "5,-1", "6,6", ""}, RTNORM, {a, b}},             // corners asked for
+        {{"F 2,-1 2,6", ""}, RTNORM, {a, b}},
+        {{"ALL", ""}, RTNORM, {a, b, c, d}},
+        {{"ALL", "R", "5,5", ""}, RTNORM, {a, c, d}},
+        {{"ALL", "R", "5,5", "A", "5,5", ""}, RTNORM, {a, c, d, b}},
+        {{"L", ""}, RTNORM, {d}},
+        {{"bogus", "5,0", ""}, RTNORM, {a}},
+        {{"5,0", "*cancel*"}, RTCAN, {}},
+        {{"5,0"}, RTCAN, {}},                                  // the input ends
+    };
+    for (const Case& cs : cases) {
+        ichost::session().reset();
+        ichost::session().setUserIo(&io);
+        io.lines.assign(cs.lines.begin(), cs.lines.end());
+        sds_name ss;
+        const int st = icedSSGet(nullptr, nullptr, nullptr, nullptr, ss);
+        EXPECT_EQ(st, cs.status) << cs.lines[0];
+        if (st == RTNORM) {
+            EXPECT_EQ(members(ss), cs.ids) << cs.lines[0];
+            icedSSFree(ss);
+        }
+    }
+    EXPECT_GE(countInTranscript("*无效选择*"), 1);
+}
+
+TEST_F(Selection, PreviousSelectionAndPick)
+{
+    const OdDbObjectId a = line(0, 0, 10, 0);
+    const OdDbObjectId b = line(0, 1, 10, 1);
+    script({"W -1,-1 11,0.5", "", "P", ""});
+    sds_name ss;
+    ASSERT_EQ(icedSSGet(nullptr, nullptr, nullptr, nullptr, ss), RTNORM);
+    EXPECT_EQ(members(ss), Ids{a});
+    ASSERT_EQ(icedSSGet(nullptr, nullptr, nullptr, nullptr, ss), RTNORM);
+    EXPECT_EQ(members(ss), Ids{a});
+    // The nearer entity wins when two lie in the pick box.
+    script({"5,0.7"});
+    sds_name e;
+    sds_point p;
+    ASSERT_EQ(icedEntSel("\n选择: ", e, p), RTNORM);
+    OdDbObjectId id;
+    ASSERT_EQ(oddbGetObjectId(id, e), eOk);
+    EXPECT_EQ(id, b);
+    EXPECT_EQ(p[0], 5);
+    script({"500,500", "", "*cancel*"});
+    EXPECT_EQ(icedEntSel(nullptr, e, p), RTERROR);
+    EXPECT_EQ(e[0], 0);
+    EXPECT_EQ(e[1], 0);
+    EXPECT_EQ(icedEntSel(nullptr, e, p), RTNONE);
+    EXPECT_EQ(icedEntSel(nullptr, e, p), RTCAN);
+}
+
+}  // namespace
