@@ -2,6 +2,8 @@
 #include "cmd_support.h"
 #include "oddb/OdDbLayerTable.h"
 #include "oddb/OdDbLayerTableRecord.h"
+#include "host/impl/ScriptText.h"
+#include "win/Codepage.h"
 
 namespace {
 
