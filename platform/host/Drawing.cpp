@@ -11,6 +11,7 @@
 #include "oddb/OdDbBlockReference.h"
 #include "oddb/OdDbBlockTableRecord.h"
 #include "oddb/OdDbDatabase.h"
+#include "oddb/OdDbDatabaseImpl.h"
 #include "oddb/OdDbEntity.h"
 #include "oddb/OdDbHostAppServices.h"
 #include "oddb/OdDbPoint.h"
@@ -45,10 +46,9 @@ Index& index()
 
 const OdDbObjectIdArray* modelSpaceIds(OdDbDatabase* db)
 {
-    OdDbObjectPtr obj;
-    if (!db || db->getModelSpaceId().openObject(obj, OdDb::kForRead) != eOk)
+    if (!db)
         return nullptr;
-    const OdDbBlockTableRecord* ms = OdDbBlockTableRecord::cast(obj.get());
+    const OdDbBlockTableRecord* ms = OdDbBlockTableRecord::cast(peekObject(db->getModelSpaceId()));
     return ms ? &ms->entityIds() : nullptr;   // the array lives with the database's record
 }
 
@@ -64,10 +64,7 @@ void rebuild(Index& ix, OdDbDatabase* db, std::size_t msCount)
             const OdDbObjectId id = (*ids)[i];
             if (id.isErased())
                 continue;
-            OdDbObjectPtr obj;
-            if (id.openObject(obj, OdDb::kForRead) != eOk)
-                continue;
-            const OdDbEntity* e = OdDbEntity::cast(obj.get());
+            const OdDbEntity* e = OdDbEntity::cast(peekObject(id));
             OdGeExtents3d ext;
             if (!e || e->getGeomExtents(ext) != eOk || !ext.isValidExtents())
                 continue;
@@ -142,6 +139,13 @@ void addPieces(std::vector<Shape>& shapes, const OdArray<OdDbEntity::Piece>& pie
 }
 
 }  // namespace
+
+const OdDbObject* peekObject(const OdDbObjectId& id)
+{
+    if (id.isNull() || id.isErased())
+        return nullptr;
+    return odDbRawObject(id);
+}
 
 OdDbDatabase* workingDatabase()
 {

@@ -24,11 +24,11 @@ namespace ichost {
 
 namespace {
 
-const OdDbEntity* openForRead(const OdDbObjectId& id, OdDbObjectPtr& holder)
+// Entities are looked at, not opened: a caller may hold one open for write.
+// No reference is taken either, so a caller's open is never closed from here.
+const OdDbEntity* openForRead(const OdDbObjectId& id, OdDbObjectPtr&)
 {
-    if (id.openObject(holder, OdDb::kForRead) != eOk)
-        return nullptr;
-    return OdDbEntity::cast(holder.get());
+    return OdDbEntity::cast(peekObject(id));
 }
 
 double pickBoxHalfSize()

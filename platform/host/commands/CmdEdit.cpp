@@ -15,23 +15,9 @@ namespace ichost {
 namespace cmd {
 namespace {
 
-// The base point of the running MOVE (UCS), for the drag sampler.
-double g_moveBase[3];
-
 void Displacement(const double ucsFrom[3], const double ucsTo[3], double world[3]) {
     const double d[3] = {ucsTo[0] - ucsFrom[0], ucsTo[1] - ucsFrom[1], ucsTo[2] - ucsFrom[2]};
     session().ucsToWorld(d, world, true);
-}
-
-int MoveSampler(sds_point cursor, sds_matrix matrix) {
-    double w[3];
-    Displacement(g_moveBase, cursor, w);
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            matrix[r][c] = r == c ? 1.0 : 0.0;
-    for (int r = 0; r < 3; ++r)
-        matrix[r][3] = w[r];
-    return RTNORM;
 }
 
 // Applies the transform to every entity of the set; answers how many could
@@ -56,15 +42,18 @@ void move() {
     if (icedSSGet(nullptr, nullptr, nullptr, nullptr, ss) != RTNORM)
         return;
     sds_point base, to;
-    int st = icedGetPoint(nullptr, GBK("指定基点: "), base);
-    if (st == RTNORM) {
-        std::memcpy(g_moveBase, base, sizeof g_moveBase);
-        st = icedDragGen(ss, GBK("指定第二个点或 <使用第一个点作为位移>: "), 0, MoveSampler, to);
-        if (st == RTNONE) {
-            // The base point itself is the displacement.
+    if (icedGetPoint(nullptr, GBK("指定基点: "), base) == RTNORM) {
+        // The drag reads the cursor moves and the click; the command moves
+        // the set itself, so it can report what would not move.
+        const int st = icedDragGen(ss, GBK("指定第二个点或 <使用第一个点作为位移>: "), 0, nullptr, to);
+        double w[3] = {0, 0, 0};
+        if (st == RTNORM) {
+            Displacement(base, to, w);
+        } else if (st == RTNONE) {
             const double origin[3] = {0, 0, 0};
-            double w[3];
-            Displacement(origin, base, w);
+            Displacement(origin, base, w);  // the base point is the displacement
+        }
+        if (st == RTNORM || st == RTNONE) {
             OdGeMatrix3d xform;
             xform.setToTranslation(OdGeVector3d(w[0], w[1], w[2]));
             const int refused = TransformSet(ss, xform);

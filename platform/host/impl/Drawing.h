@@ -9,9 +9,13 @@
 
 class OdDbDatabase;
 class OdDbEntity;
+class OdDbObject;
 
 namespace ichost {
 
+// The object behind a live identifier, read without the open protocol (the
+// host looks at entities that their users hold open); null when erased or gone.
+const OdDbObject* peekObject(const OdDbObjectId& id);
 // The working database, or null (a message is not printed here).
 OdDbDatabase* workingDatabase();
 // Live model-space entities in drawing order (erased ones skipped).

@@ -130,7 +130,7 @@ void neverGivesUp()
 {
     sds_point p;
     for (;;)
-        icedGetPoint(nullptr, "\n点: ", p);
+        icedGetPoint(nullptr, GBK("\n点: "), p);
 }
 
 TEST_F(CommandStack, CommandThatIgnoresCancelStillEndsAtEndOfInput)

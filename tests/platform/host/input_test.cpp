@@ -25,7 +25,7 @@ TEST_F(Input, PointAnswers)
         io.lines.push_back(c.line);
     for (const Case& c : cases) {
         sds_point p;
-        ASSERT_EQ(icedGetPoint(nullptr, "\n点: ", p), RTNORM) << c.line;
+        ASSERT_EQ(icedGetPoint(nullptr, GBK("\n点: "), p), RTNORM) << c.line;
         EXPECT_EQ(p[0], c.x) << c.line;
         EXPECT_EQ(p[1], c.y) << c.line;
         EXPECT_EQ(p[2], c.z) << c.line;
@@ -40,16 +40,16 @@ TEST_F(Input, BadAnswersAskAgainThenEnterEscapeAndEnd)
 {
     script({"abc", "1,", "1,2,3,4", "move 1,2", "5,6", "", "*cancel*"});
     sds_point p;
-    ASSERT_EQ(icedGetPoint(nullptr, "\n第一点: ", p), RTNORM);
+    ASSERT_EQ(icedGetPoint(nullptr, GBK("\n第一点: "), p), RTNORM);
     EXPECT_EQ(p[0], 5);
     EXPECT_EQ(p[1], 6);
     EXPECT_EQ(countInTranscript("第一点: "), 5);
     EXPECT_EQ(countInTranscript("需要点。"), 4);
-    EXPECT_EQ(icedGetPoint(nullptr, "点: ", p), RTNONE);
-    EXPECT_EQ(icedGetPoint(nullptr, "点: ", p), RTCAN);
+    EXPECT_EQ(icedGetPoint(nullptr, GBK("点: "), p), RTNONE);
+    EXPECT_EQ(icedGetPoint(nullptr, GBK("点: "), p), RTCAN);
     // The end of input answers every prompt as Escape.
-    EXPECT_EQ(icedGetPoint(nullptr, "点: ", p), RTCAN);
-    EXPECT_EQ(icedGetPoint(nullptr, "点: ", p), RTCAN);
+    EXPECT_EQ(icedGetPoint(nullptr, GBK("点: "), p), RTCAN);
+    EXPECT_EQ(icedGetPoint(nullptr, GBK("点: "), p), RTCAN);
     EXPECT_TRUE(ichost::session().endOfInput());
 }
 
@@ -58,11 +58,11 @@ TEST_F(Input, EnterRefusedWhenInitGetForbidsIt)
     script({"", "2,3"});
     icedInitGet(RSG_NONULL, nullptr);
     sds_point p;
-    EXPECT_EQ(icedGetPoint(nullptr, "点: ", p), RTNORM);
+    EXPECT_EQ(icedGetPoint(nullptr, GBK("点: "), p), RTNORM);
     EXPECT_EQ(p[0], 2);
     // The restriction held for one call only.
     script({""});
-    EXPECT_EQ(icedGetPoint(nullptr, "点: ", p), RTNONE);
+    EXPECT_EQ(icedGetPoint(nullptr, GBK("点: "), p), RTNONE);
 }
 
 TEST_F(Input, KeywordsAnswerRtKword)
@@ -71,7 +71,7 @@ TEST_F(Input, KeywordsAnswerRtKword)
     sds_point p;
     char kw[512];
     icedInitGet(0, "Yes Next");
-    EXPECT_EQ(icedGetPoint(nullptr, "点或 [Yes/Next]: ", p), RTKWORD);
+    EXPECT_EQ(icedGetPoint(nullptr, GBK("点或 [Yes/Next]: "), p), RTKWORD);
     ASSERT_EQ(icedGetInput(kw), RTNORM);
     EXPECT_STREQ(kw, "Yes");
     icedInitGet(0, "Yes Next");
@@ -88,25 +88,25 @@ TEST_F(Input, NumbersDistancesAnglesStrings)
     script({"2.5", "x", "7", "1.5", "-3", "4", "@3,4", "90", "0,0", "hello world", "hello world"});
     double r = 0;
     int i = 0;
-    EXPECT_EQ(icedGetReal("实数: ", &r), RTNORM);
+    EXPECT_EQ(icedGetReal(GBK("实数: "), &r), RTNORM);
     EXPECT_EQ(r, 2.5);
-    EXPECT_EQ(icedGetInt("整数: ", &i), RTNORM);   // "x" refused, then 7
+    EXPECT_EQ(icedGetInt(GBK("整数: "), &i), RTNORM);   // "x" refused, then 7
     EXPECT_EQ(i, 7);
     EXPECT_EQ(countInTranscript("需要整数值。"), 1);
     icedInitGet(RSG_NONEG, nullptr);
-    EXPECT_EQ(icedGetInt("整数: ", &i), RTNORM);   // 1.5 is no integer, -3 negative
+    EXPECT_EQ(icedGetInt(GBK("整数: "), &i), RTNORM);   // 1.5 is no integer, -3 negative
     EXPECT_EQ(i, 4);
     const sds_point base = {0, 0, 0};
-    EXPECT_EQ(icedGetDist(base, "距离: ", &r), RTNORM);   // from the last point (0,0) by @3,4
+    EXPECT_EQ(icedGetDist(base, GBK("距离: "), &r), RTNORM);   // from the last point (0,0) by @3,4
     EXPECT_NEAR(r, 5, 1e-12);
-    EXPECT_EQ(icedGetAngle(base, "角度: ", &r), RTNORM);
+    EXPECT_EQ(icedGetAngle(base, GBK("角度: "), &r), RTNORM);
     EXPECT_NEAR(r, M_PI / 2, 1e-12);
     sds_point p;
-    EXPECT_EQ(icedGetPoint(nullptr, "点: ", p), RTNORM);
+    EXPECT_EQ(icedGetPoint(nullptr, GBK("点: "), p), RTNORM);
     char s[512];
-    EXPECT_EQ(icedGetString(1, "文字: ", s), RTNORM);
+    EXPECT_EQ(icedGetString(1, GBK("文字: "), s), RTNORM);
     EXPECT_STREQ(s, "hello world");
-    EXPECT_EQ(icedGetString(0, "文字: ", s), RTNORM);
+    EXPECT_EQ(icedGetString(0, GBK("文字: "), s), RTNORM);
     EXPECT_STREQ(s, "hello");
 }
 
@@ -119,10 +119,10 @@ TEST_F(Input, OrthoModeConstrainsToTheBasePoint)
     script({"10,3", "2,-8"});
     const sds_point base = {1, 1, 0};
     sds_point p;
-    ASSERT_EQ(icedGetPoint(base, "点: ", p), RTNORM);
+    ASSERT_EQ(icedGetPoint(base, GBK("点: "), p), RTNORM);
     EXPECT_EQ(p[0], 10);
     EXPECT_EQ(p[1], 1);
-    ASSERT_EQ(icedGetPoint(base, "点: ", p), RTNORM);
+    ASSERT_EQ(icedGetPoint(base, GBK("点: "), p), RTNORM);
     EXPECT_EQ(p[0], 1);
     EXPECT_EQ(p[1], -8);
 }
@@ -263,15 +263,15 @@ void askThree()
     sds_point p;
     double r;
     char s[512];
-    if (icedGetPoint(nullptr, "\n点: ", p) == RTNORM)
+    if (icedGetPoint(nullptr, GBK("\n点: "), p) == RTNORM)
         g_answers.push_back(std::to_string(p[0]) + "," + std::to_string(p[1]));
     else
         return;
-    if (icedGetReal("\n值: ", &r) == RTNORM)
+    if (icedGetReal(GBK("\n值: "), &r) == RTNORM)
         g_answers.push_back(std::to_string(r));
     else
         return;
-    const int st = icedGetString(0, "\n文字: ", s);
+    const int st = icedGetString(0, GBK("\n文字: "), s);
     g_answers.push_back(st == RTNORM ? std::string("'") + s + "'" : "cancel");
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "DrawingFixture.h"
+#include "win/Codepage.h"
 #include "oddb/OdDbPoint.h"
 
 namespace {
@@ -128,10 +129,10 @@ TEST_F(Jig, DragGenSamplesEachMoveAndTheFinalPoint)
     ASSERT_EQ(icedSSAdd(e, nullptr, ss), RTNORM);
     script({"move 1,2", "move 3,4", "5,6", "move 1,1", "*cancel*"});
     sds_point result;
-    ASSERT_EQ(icedDragGen(ss, "\n终点: ", 0, recordSample, result), RTNORM);
+    ASSERT_EQ(icedDragGen(ss, GBK("\n终点: "), 0, recordSample, result), RTNORM);
     EXPECT_EQ(g_samples, (std::vector<std::pair<double, double>>{{1, 2}, {3, 4}, {5, 6}}));
     EXPECT_EQ(result[0], 5);
-    EXPECT_EQ(icedDragGen(ss, "\n终点: ", 0, recordSample, result), RTCAN);
+    EXPECT_EQ(icedDragGen(ss, GBK("\n终点: "), 0, recordSample, result), RTCAN);
     EXPECT_EQ(g_samples.size(), 4u);
     sds_name bogus = {0, 0};
     EXPECT_EQ(icedDragGen(bogus, "x", 0, recordSample, result), RTERROR);

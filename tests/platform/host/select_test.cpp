@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "DrawingFixture.h"
+#include "win/Codepage.h"
 
 namespace {
 
@@ -226,7 +227,7 @@ TEST_F(Selection, PreviousSelectionAndPick)
     script({"5,0.7"});
     sds_name e;
     sds_point p;
-    ASSERT_EQ(icedEntSel("\n选择: ", e, p), RTNORM);
+    ASSERT_EQ(icedEntSel(GBK("\n选择: "), e, p), RTNORM);
     OdDbObjectId id;
     ASSERT_EQ(oddbGetObjectId(id, e), eOk);
     EXPECT_EQ(id, b);
