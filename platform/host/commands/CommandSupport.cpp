@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "host/Session.h"
+#include "host/iced.h"
 #include "host/icut.h"
+#include "oddb/OdDbLayerTable.h"
 #include "oddb/OdDbBlockTableRecord.h"
 #include "oddb/OdDbDatabase.h"
 #include "oddb/OdDbEntity.h"
@@ -12,6 +14,24 @@
 
 namespace ichost {
 namespace cmd {
+
+namespace {
+
+// SETVAR CLAYER names a layer without going through the database: the
+// drawing's current layer follows the variable when that layer exists.
+void FollowClayerVariable(OdDbDatabase* db) {
+    sds_resbuf rb{};
+    if (icedGetVar("CLAYER", &rb) != RTNORM || rb.restype != RTSTR)
+        return;
+    const OdString name = OdString::fromGbk(rb.resval.rstring ? rb.resval.rstring : "");
+    icad_free(rb.resval.rstring);
+    OdDbLayerTablePtr table = db->getLayerTableId().safeOpenObject(OdDb::kForRead);
+    const OdDbObjectId id = table->getAt(name);
+    if (!id.isNull() && id != db->getCLAYER())
+        db->setCLAYER(id);
+}
+
+}  // namespace
 
 OdDbDatabase* WorkingDatabase() {
     OdDbDatabase* db = oddbHostApplicationServices()->workingDatabase();
@@ -37,6 +57,7 @@ OdDbObjectId AppendToModelSpace(OdDbEntity* entity) {
     if (!db || !entity)
         return OdDbObjectId::kNull;
     try {
+        FollowClayerVariable(db);
         entity->setDatabaseDefaults(db);
         OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
         return space->appendOdDbEntity(entity);

@@ -181,9 +181,17 @@ TEST_F(DrawCommand, TextWithHeightRotationAndJustification) {
 TEST_F(DrawCommand, NewEntitiesGoOnTheCurrentLayer) {
     command("LAYER", {"M", "轮廓", ""});
     command("LINE", {"0,0", "1,0", ""});
-    OdDbEntityPtr e = only<OdDbEntity>();
-    ASSERT_FALSE(e.isNull());
-    EXPECT_EQ(e->layer().toUtf8(), "轮廓");
+    {
+        OdDbEntityPtr e = only<OdDbEntity>();
+        ASSERT_FALSE(e.isNull());
+        EXPECT_EQ(e->layer().toUtf8(), "轮廓");
+    }
+    // The variable set directly names the current layer as well.
+    command("LAYER", {"N", "B", ""});
+    command("SETVAR", {"CLAYER", "B"});
+    command("POINT", {"5,5"});
+    OdDbEntityPtr p = entities().back().safeOpenObject();
+    EXPECT_EQ(p->layer().toUtf8(), "B");
 }
 
 }  // namespace
