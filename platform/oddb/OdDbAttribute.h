@@ -24,6 +24,7 @@ public:
     // the block transform.
     void setAttributeFromBlock(const OdDbAttributeDefinition* def, const OdGeMatrix3d& blockTransform);
 
+    bool worldDraw(OdGiWorldDraw* wd) const;
     OdResult dwgInFields(OdDbDwgFiler* filer);
     OdResult dwgOutFields(OdDbDwgFiler* filer) const;
 

@@ -21,6 +21,7 @@ public:
     OdUInt16 fieldLength() const;
     void setFieldLength(OdUInt16 n);
 
+    bool worldDraw(OdGiWorldDraw* wd) const;
     OdResult dwgInFields(OdDbDwgFiler* filer);
     OdResult dwgOutFields(OdDbDwgFiler* filer) const;
 

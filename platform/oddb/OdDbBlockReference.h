@@ -51,6 +51,8 @@ public:
     OdResult dwgOutFields(OdDbDwgFiler* filer) const;
     void getPieces(OdArray<Piece>& pieces) const;
 
+    // Block identifier without the open check (database internals).
+    OdDbObjectId blockIdRaw() const { return m_block; }
     // Attributes added before the reference joined a database.
     OdArray<OdSmartPtr<OdDbAttribute>>& pendingAttributes() { return m_pending; }
 

@@ -91,7 +91,7 @@ public:
     virtual void getPieces(OdArray<Piece>& pieces) const;
 
     // Used by the database when the entity moves between databases.
-    void rebindSymbols(OdDbDatabase* db);
+    virtual void rebindSymbols(OdDbDatabase* db);
 
 protected:
     bool refusesWrite() const;

@@ -29,7 +29,8 @@ public:
     OdResult dwgInFields(OdDbDwgFiler* filer);
     OdResult dwgOutFields(OdDbDwgFiler* filer) const;
 
-    // Table internals: records in order of addition.
+    // Table internals: lookup without the open check; records in order of addition.
+    OdDbObjectId lookup(const OdString& name, bool getErasedRecord = false) const;
     const OdDbObjectIdArray& recordIds() const { return m_records; }
     // Whether a record of this class belongs in this table.
     virtual bool acceptsRecord(const OdDbSymbolTableRecord* r) const;

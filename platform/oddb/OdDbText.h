@@ -57,16 +57,18 @@ public:
     OdResult moveGripPointsAt(const OdDbIntArray& indices, const OdGeVector3d& offset);
     OdResult dwgInFields(OdDbDwgFiler* filer);
     OdResult dwgOutFields(OdDbDwgFiler* filer) const;
+    void rebindSymbols(OdDbDatabase* db);
 
-    // Text extents measurer: width, descent below and height above the baseline
-    // of a string at height 1 and width factor 1, for a style; set by the text
-    // metrics module. Without one, an estimate (ASCII 0.6, others 1.0 wide).
-    typedef void (*TextMeasurer)(const OdString& text, OdDbObjectId style, double& width, double& descent,
-                                 double& ascent);
-    static void setTextMeasurer(TextMeasurer fn);
-    static TextMeasurer textMeasurer();
+    // Text box in the text frame (x along the baseline from the position,
+    // y up), from the metrics of the text's style at its height, width factor
+    // and obliquing angle.
+    void textFrameBox(OdGePoint3d& minPoint, OdGePoint3d& maxPoint) const;
+    // Position the text is drawn at: the position, or for a non-default
+    // alignment the point that the alignment point and the extents give.
+    OdGePoint3d drawnPosition() const;
 
 private:
+    void realign();
     OdString m_text;
     OdGePoint3d m_position, m_alignment;
     double m_height = 0.0, m_widthFactor = 1.0, m_oblique = 0.0, m_rotation = 0.0, m_thickness = 0.0;

@@ -1,0 +1,99 @@
+#pragma once
+// Internals of a database: the handle map, root objects, undo steps.
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "oddb/OdDbDatabase.h"
+#include "oddb/OdDbObject.h"
+
+// One per object (or reserved handle). Never freed, so identifiers stay safe
+// after their database is gone: db is then null.
+class OdDbStub {
+public:
+    OdDbDatabase* db = nullptr;
+    OdDbHandle handle;
+    OdDbObjectPtr object;
+};
+
+OdDbStub* odDbNewStub();
+
+class OdDbDatabaseImpl {
+public:
+    std::unordered_map<OdUInt64, OdDbStub*> byHandle;
+    OdUInt64 handseed = 1;
+    OdDbObjectId blockTable, layerTable, linetypeTable, textStyleTable, dimStyleTable, regAppTable, nod;
+    OdDbObjectId clayer, textStyle;
+    double textSize = 2.5, ltScale = 1.0;
+    OdGePoint3d insBase;
+    OdString filename;
+
+    struct UndoEntry {
+        OdDbStub* stub;
+        bool created;
+        bool wasErased;
+        std::string bytes;
+    };
+    struct UndoStep {
+        bool isMark = false;
+        std::vector<UndoEntry> entries;
+        std::unordered_set<OdDbStub*> recorded;
+    };
+    std::vector<UndoStep> undo;
+    bool undoDisabled = false;
+    bool undoing = false;
+
+    UndoStep* currentStep();
+    void recordChange(OdDbObject* obj);
+    void recordCreated(OdDbStub* stub);
+    void revert(UndoStep& step, OdDbDatabase* db);
+};
+
+// Object behind an identifier without the open protocol (null when none).
+inline OdDbObject* odDbRawObject(const OdDbObjectId& id) {
+    OdDbStub* s = id.stub();
+    return s && s->db ? s->object.get() : nullptr;
+}
+
+// Opens an object for read for a scope when it is not readable yet (database
+// code reading objects that the caller did not open).
+class OdDbReadScope {
+public:
+    explicit OdDbReadScope(const OdDbObject* o) : m_obj(const_cast<OdDbObject*>(o)) {
+        m_opened = m_obj && !m_obj->isReadEnabled() && m_obj->openAs(OdDb::kForRead, false) == eOk;
+    }
+    ~OdDbReadScope() {
+        if (m_opened) m_obj->close();
+    }
+    OdDbReadScope(const OdDbReadScope&) = delete;
+    OdDbReadScope& operator=(const OdDbReadScope&) = delete;
+
+private:
+    OdDbObject* m_obj;
+    bool m_opened;
+};
+
+// Opens an object for write for a scope (undo recorded as usual); ok() tells
+// whether it is writable.
+class OdDbWriteScope {
+public:
+    explicit OdDbWriteScope(OdDbObject* o) : m_obj(o) {
+        if (!m_obj) return;
+        if (m_obj->isWriteEnabled()) {
+            m_ok = true;
+            return;
+        }
+        m_opened = m_ok = m_obj->openAs(OdDb::kForWrite, false) == eOk;
+    }
+    ~OdDbWriteScope() {
+        if (m_opened) m_obj->close();
+    }
+    OdDbWriteScope(const OdDbWriteScope&) = delete;
+    OdDbWriteScope& operator=(const OdDbWriteScope&) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    OdDbObject* m_obj;
+    bool m_opened = false, m_ok = false;
+};
