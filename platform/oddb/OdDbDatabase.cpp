@@ -239,10 +239,8 @@ OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* obj, OdDbObjectId ownerId, 
 OdDbHandle OdDbDatabase::handseed() const { return OdDbHandle(m_impl->handseed); }
 
 void OdDbDatabase::setHandseed(const OdDbHandle& h) {
-    // Never below a handle in use.
-    OdUInt64 v = h;
-    for (auto& kv : m_impl->byHandle) v = std::max<OdUInt64>(v, kv.first + 1);
-    m_impl->handseed = v;
+    // New objects skip handles in use, so a seed below them is harmless.
+    m_impl->handseed = std::max<OdUInt64>(1, h);
 }
 
 OdDbObjectIdArray OdDbDatabase::getAllObjectIds(bool includeErased) const {

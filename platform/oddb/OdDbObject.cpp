@@ -47,17 +47,19 @@ void OdDbObject::assertNotifyEnabled() const {
 }
 
 OdResult OdDbObject::openAs(OdDb::OpenMode mode, bool checkLayer) {
+    // Readers never block; one writer at a time. Every open counts once and
+    // the object is closed (writer gone) when the count returns to zero.
     switch (mode) {
     case OdDb::kForRead:
-        if (m_flags & kWriter) return eWasOpenForWrite;
         if (m_readers == 0xFFFF) return eAtMaxReaders;
         ++m_readers;
         return eOk;
     case OdDb::kForWrite:
         if (m_flags & kWriter) return eWasOpenForWrite;
-        if (m_readers) return eWasOpenForRead;
         if (checkLayer && refusesWrite()) return eOnLockedLayer;
+        if (m_readers == 0xFFFF) return eAtMaxReaders;
         m_flags |= kWriter;
+        ++m_readers;
         return eOk;
     case OdDb::kForNotify:
         m_flags |= kNotify;
@@ -69,9 +71,8 @@ OdResult OdDbObject::openAs(OdDb::OpenMode mode, bool checkLayer) {
 
 OdResult OdDbObject::upgradeOpen() {
     if (!isDBRO() || (m_flags & kWriter)) return eOk;
-    if (m_readers != 1) return m_readers ? eHadMultipleReaders : eNotOpenForRead;
+    if (!m_readers) return eNotOpenForRead;
     if (refusesWrite()) return eOnLockedLayer;
-    m_readers = 0;
     m_flags |= kWriter;
     return eOk;
 }
@@ -80,17 +81,14 @@ OdResult OdDbObject::downgradeOpen() {
     if (!isDBRO()) return eOk;
     if (!(m_flags & kWriter)) return eNotOpenForWrite;
     m_flags &= ~kWriter;
-    m_readers = 1;
+    if (!m_readers) m_readers = 1;
     return eOk;
 }
 
 OdResult OdDbObject::close() {
     if (!isDBRO()) return eOk;
-    if (m_flags & kWriter)
-        m_flags &= ~(kWriter | kModified);
-    else if (m_readers)
-        --m_readers;
-    m_flags &= ~kNotify;
+    if (m_readers) --m_readers;
+    if (!m_readers) m_flags &= ~(kWriter | kModified | kNotify);
     return eOk;
 }
 

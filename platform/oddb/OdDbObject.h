@@ -2,11 +2,12 @@
 // Base of every database object: identity, ownership, open state, erase,
 // extended data and filing.
 //
-// Open rules: many readers or one writer. Opening for write fails while the
-// object is open for read or write elsewhere; opening for read fails while it
-// is open for write. An object that is not in a database is always open for
-// write. When the last smart pointer besides the database's own goes away the
-// object is closed.
+// Open rules: one writer at a time (a second open for write fails with
+// eWasOpenForWrite, and an entity on a locked layer with eOnLockedLayer);
+// opening for read always succeeds on an object that is not erased. Each open
+// is ended by one close(); the object is closed when the last one ends, or
+// when the last smart pointer besides the database's own goes away. An object
+// that is not in a database is always open for write.
 #include "oddb/OdDbObjectId.h"
 #include "oddb/OdDbDwgFiler.h"
 #include "oddb/OdResBuf.h"
@@ -46,10 +47,10 @@ public:
     void assertWriteEnabled(bool autoUndo = true, bool recordModified = true);
     void assertNotifyEnabled() const;
 
-    // From read to write; fails (eHadMultipleReaders) when other readers hold it.
+    // From read to write (eOnLockedLayer on a locked layer).
     OdResult upgradeOpen();
     OdResult downgradeOpen();
-    // Ends one open (one reader, or the writer).
+    // Ends one open.
     OdResult close();
     // Erase or bring back. Erased objects stay in the database and are skipped
     // by iterators; opening them needs openErased.
