@@ -61,7 +61,7 @@ bool CheckFiles(const Options& o, std::string& error) {
         return false;
     }
     if (!o.modulesDir.empty() && !FolderExists(o.modulesDir)) {
-        error = "module folder " + o.modulesDir + " does not exist";
+        error = "--modules " + o.modulesDir + ": the folder does not exist";
         return false;
     }
     return true;

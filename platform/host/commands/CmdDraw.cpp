@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/Session.h"
 #include "host/commands/CommandSupport.h"
 #include "host/commands/HostCommands.h"
 #include "host/iced.h"
@@ -26,19 +27,9 @@ namespace ichost {
 namespace cmd {
 namespace {
 
-const double kPi = 3.14159265358979323846;
 
 double AngleOf(const OdGePoint3d& from, const OdGePoint3d& to) {
     return std::atan2(to.y - from.y, to.x - from.x);
-}
-
-// Angle brought into (-pi, pi].
-double Wrap(double a) {
-    while (a <= -kPi)
-        a += 2 * kPi;
-    while (a > kPi)
-        a -= 2 * kPi;
-    return a;
 }
 
 std::string Keyword() {
@@ -131,23 +122,41 @@ void pline() {
     bool arcMode = false;
     bool closed = false;
 
-    // Direction at the end of the last segment (the UCS X axis before the first).
-    auto endTangent = [&]() {
+    // Direction at the end of the last segment (the UCS X axis before the
+    // first): the chord turned by half the arc's included angle.
+    auto endTangent = [&](double& tx, double& ty) {
         const std::size_t n = verts.size();
-        if (n < 2)
-            return UcsXAngle();
-        const double chord = AngleOf(verts[n - 2].world, verts[n - 1].world);
-        return chord + 2 * std::atan(verts[n - 2].bulge);
+        if (n < 2) {
+            double o[3], x[3], y[3];
+            session().ucs(o, x, y);
+            tx = x[0];
+            ty = x[1];
+            return;
+        }
+        const double dx = verts[n - 1].world.x - verts[n - 2].world.x;
+        const double dy = verts[n - 1].world.y - verts[n - 2].world.y;
+        const double b = verts[n - 2].bulge;
+        const double c = (1 - b * b) / (1 + b * b), s = 2 * b / (1 + b * b);
+        tx = dx * c - dy * s;
+        ty = dx * s + dy * c;
     };
-    // Bulge of the arc leaving the last vertex along the tangent and ending at e.
+    // Bulge of the arc leaving the last vertex along the tangent and ending
+    // at e: tan(a/2) = sin a / (1 + cos a), a the turn from tangent to chord.
     auto tangentBulge = [&](const OdGePoint3d& e, double& bulge) {
         const OdGePoint3d& s = verts.back().world;
-        if (s.distanceTo(e) <= 1e-12)
+        const double cx = e.x - s.x, cy = e.y - s.y;
+        const double chord = std::hypot(cx, cy);
+        double tx, ty;
+        endTangent(tx, ty);
+        const double t = std::hypot(tx, ty);
+        if (chord <= 1e-12 || t == 0)
             return false;
-        const double alpha = Wrap(AngleOf(s, e) - endTangent());
-        if (std::fabs(std::fabs(alpha) - kPi) <= 1e-12)
-            return false;
-        bulge = std::tan(alpha / 2);
+        tx /= t;
+        ty /= t;
+        const double denominator = chord + (tx * cx + ty * cy);
+        if (denominator <= 1e-12 * chord)
+            return false;  // straight back along the tangent
+        bulge = (tx * cy - ty * cx) / denominator;
         return true;
     };
 

@@ -90,6 +90,13 @@ TEST_F(DrawCommand, PolylineBulgesFollowTheTangent) {
             EXPECT_NEAR(pl->getBulgeAt(i), c.vertices[i][2], 1e-9) << c.what << " vertex " << i;
         }
     }
+    // A half circle is exactly bulge 1, as a script's dump shows it.
+    for (OdDbObjectId id : entities())
+        id.safeOpenObject(OdDb::kForWrite)->erase();
+    command("PLINE", {"0,0", "10,0", "A", "10,10", ""});
+    OdDbPolylinePtr pl = only<OdDbPolyline>();
+    ASSERT_FALSE(pl.isNull());
+    EXPECT_EQ(pl->getBulgeAt(1), 1.0);
 }
 
 TEST_F(DrawCommand, ArcsCirclesAndPoints) {

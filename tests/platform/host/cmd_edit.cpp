@@ -99,7 +99,7 @@ TEST_F(EditCommand, LockedLayerRefusesMoveAndErase) {
 }
 
 TEST_F(EditCommand, EraseWhatIsSelected) {
-    command("ERASE", {"C 19,-1 21,1", ""});
+    command("ERASE", {"C 17,-1 19,1", ""});  // crosses the circle's left side
     EXPECT_TRUE(circle.isErased());
     EXPECT_FALSE(line.isErased());
     command("ERASE", {"ALL", ""});

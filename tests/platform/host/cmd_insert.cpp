@@ -77,9 +77,11 @@ protected:
     }
     std::vector<OdDbBlockReferencePtr> references() const {
         std::vector<OdDbBlockReferencePtr> refs;
-        for (OdDbObjectId id : entities())
-            if (OdDbBlockReference* r = OdDbBlockReference::cast(id.safeOpenObject(OdDb::kForRead).get()))
+        for (OdDbObjectId id : entities()) {
+            OdDbObjectPtr obj = id.safeOpenObject(OdDb::kForRead);
+            if (OdDbBlockReference* r = OdDbBlockReference::cast(obj.get()))
                 refs.push_back(OdDbBlockReferencePtr(r));
+        }
         return refs;
     }
     // tag=text of each attribute, in order.
@@ -223,11 +225,13 @@ TEST_F(InsertCommand, DrawingFileBecomesABlockNamedAfterIt) {
     EXPECT_EQ(block->getName().toUtf8(), "qv_insert_part");
     ExpectNear(block->origin(), 5, 5, 0, "block origin from the file's insertion base");
     int circles = 0;
-    for (OdDbObjectIteratorPtr it = block->newIterator(); !it->done(); it->step())
-        if (OdDbCircle* c = OdDbCircle::cast(it->entity().get())) {
+    for (OdDbObjectIteratorPtr it = block->newIterator(); !it->done(); it->step()) {
+        OdDbEntityPtr e = it->entity();
+        if (OdDbCircle* c = OdDbCircle::cast(e.get())) {
             ++circles;
             EXPECT_EQ(c->radius(), 2);
         }
+    }
     EXPECT_EQ(circles, 1);
     // The file's base point lands on the insertion point.
     OdDbObjectIteratorPtr attrs = refs[0]->attributeIterator();
