@@ -48,7 +48,8 @@ const OdDbObjectIdArray* modelSpaceIds(OdDbDatabase* db)
 {
     if (!db)
         return nullptr;
-    const OdDbBlockTableRecord* ms = OdDbBlockTableRecord::cast(peekObject(db->getModelSpaceId()));
+    LookAt look(db->getModelSpaceId());
+    const OdDbBlockTableRecord* ms = OdDbBlockTableRecord::cast(look.object());
     return ms ? &ms->entityIds() : nullptr;   // the array lives with the database's record
 }
 
@@ -64,7 +65,8 @@ void rebuild(Index& ix, OdDbDatabase* db, std::size_t msCount)
             const OdDbObjectId id = (*ids)[i];
             if (id.isErased())
                 continue;
-            const OdDbEntity* e = OdDbEntity::cast(peekObject(id));
+            LookAt look(id);
+            const OdDbEntity* e = look.entity();
             OdGeExtents3d ext;
             if (!e || e->getGeomExtents(ext) != eOk || !ext.isValidExtents())
                 continue;
@@ -140,12 +142,27 @@ void addPieces(std::vector<Shape>& shapes, const OdArray<OdDbEntity::Piece>& pie
 
 }  // namespace
 
-const OdDbObject* peekObject(const OdDbObjectId& id)
+LookAt::LookAt(const OdDbObjectId& id)
 {
     if (id.isNull() || id.isErased())
-        return nullptr;
-    return odDbRawObject(id);
+        return;
+    OdDbObject* obj = nullptr;
+    const OdResult r = id.openObject(obj, OdDb::kForRead);
+    if (r == eOk) {
+        object_ = obj;
+        opened_ = true;
+    } else if (r == eWasOpenForWrite) {
+        object_ = odDbRawObject(id);   // readable while its writer holds it
+    }
 }
+
+LookAt::~LookAt()
+{
+    if (opened_)
+        object_->close();
+}
+
+const OdDbEntity* LookAt::entity() const { return OdDbEntity::cast(object_); }
 
 OdDbDatabase* workingDatabase()
 {

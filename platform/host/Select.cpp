@@ -24,12 +24,6 @@ namespace ichost {
 
 namespace {
 
-// Entities are looked at, not opened: a caller may hold one open for write.
-// No reference is taken either, so a caller's open is never closed from here.
-const OdDbEntity* openForRead(const OdDbObjectId& id, OdDbObjectPtr&)
-{
-    return OdDbEntity::cast(peekObject(id));
-}
 
 double pickBoxHalfSize()
 {
@@ -51,9 +45,8 @@ bool passes(const OdDbObjectId& id, const Filter* filter)
 {
     if (!filter)
         return true;
-    OdDbObjectPtr holder;
-    const OdDbEntity* e = openForRead(id, holder);
-    return e && filter->matches(e);
+    LookAt look(id);
+    return look.entity() && filter->matches(look.entity());
 }
 
 std::vector<OdDbObjectId> selectInBox(const Box2& ucsBox, bool crossing, const Filter* filter)
@@ -61,8 +54,8 @@ std::vector<OdDbObjectId> selectInBox(const Box2& ucsBox, bool crossing, const F
     std::vector<OdDbObjectId> out;
     std::vector<Shape> shapes;
     for (const OdDbObjectId& id : entitiesNearWorldBox(ucsBoxToWorld(ucsBox))) {
-        OdDbObjectPtr holder;
-        const OdDbEntity* e = openForRead(id, holder);
+        LookAt look(id);
+        const OdDbEntity* e = look.entity();
         if (!e || (filter && !filter->matches(e)))
             continue;
         shapes.clear();
@@ -85,8 +78,8 @@ std::vector<OdDbObjectId> selectByFence(const std::vector<P2>& fence, const Filt
         ucsBox.add(p);
     std::vector<Shape> shapes;
     for (const OdDbObjectId& id : entitiesNearWorldBox(ucsBoxToWorld(ucsBox))) {
-        OdDbObjectPtr holder;
-        const OdDbEntity* e = openForRead(id, holder);
+        LookAt look(id);
+        const OdDbEntity* e = look.entity();
         if (!e || (filter && !filter->matches(e)))
             continue;
         shapes.clear();
@@ -105,8 +98,8 @@ OdDbObjectId pickAt(const P2& p, const Filter* filter)
     double bestDistance = 1e300;
     std::vector<Shape> shapes;
     for (const OdDbObjectId& id : entitiesNearWorldBox(ucsBoxToWorld(box))) {
-        OdDbObjectPtr holder;
-        const OdDbEntity* e = openForRead(id, holder);
+        LookAt look(id);
+        const OdDbEntity* e = look.entity();
         if (!e || (filter && !filter->matches(e)))
             continue;
         shapes.clear();

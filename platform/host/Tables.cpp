@@ -87,7 +87,11 @@ sds_resbuf* icdbTblSearch(const char* table, const char* name, int)
     const OdDbSymbolTableRecord* rec = OdDbSymbolTableRecord::cast(obj.get());
     if (!rec)
         return nullptr;
-    sds_resbuf* head = icutBuildList(0, canonical.c_str(), 2, rec->getName().toGbk().c_str(), 70, 0, 0);
+    // Group 0 cannot open a built list (0 ends it): it is built as RTDXF0 and renamed.
+    sds_resbuf* head = icutBuildList(RTDXF0, canonical.c_str(), 2, rec->getName().toGbk().c_str(), 70, 0, 0);
+    if (!head)
+        return nullptr;
+    head->restype = 0;
     sds_resbuf* tail = head->rbnext->rbnext;
     if (const OdDbLayerTableRecord* layer = OdDbLayerTableRecord::cast(rec)) {
         tail->resval.rint = static_cast<short>((layer->isFrozen() ? 1 : 0) | (layer->isLocked() ? 4 : 0));

@@ -13,9 +13,22 @@ class OdDbObject;
 
 namespace ichost {
 
-// The object behind a live identifier, read without the open protocol (the
-// host looks at entities that their users hold open); null when erased or gone.
-const OdDbObject* peekObject(const OdDbObjectId& id);
+// An object opened for reading for a moment, or looked at as it stands when
+// its user holds it open for write (the host reads entities that commands
+// are changing). Closed again when this goes. No reference is taken.
+class LookAt {
+public:
+    explicit LookAt(const OdDbObjectId& id);
+    ~LookAt();
+    LookAt(const LookAt&) = delete;
+    LookAt& operator=(const LookAt&) = delete;
+    const OdDbObject* object() const { return object_; }
+    const OdDbEntity* entity() const;
+
+private:
+    OdDbObject* object_ = nullptr;
+    bool opened_ = false;
+};
 // The working database, or null (a message is not printed here).
 OdDbDatabase* workingDatabase();
 // Live model-space entities in drawing order (erased ones skipped).

@@ -99,7 +99,7 @@ TEST_F(EntityLists, ModifyWritesBackAndRefusesBadValues)
     struct Bad { const char* what; sds_resbuf* list; };
     const Bad bad[] = {
         {"no name", icutBuildList(8, "0", 0)},
-        {"type change", icutBuildList(-1, n, 0, "CIRCLE", 0)},
+        {"type change", icutBuildList(-1, n, RTDXF0, "CIRCLE", 0)},
         {"colour out of range", icutBuildList(-1, n, 62, 300, 0)},
         {"unknown linetype", icutBuildList(-1, n, 6, "NO_SUCH_LTYPE", 0)},
     };
@@ -120,12 +120,12 @@ TEST_F(EntityLists, MakeEveryTypeThenGetItBack)
     struct Case { const char* type; sds_resbuf* list; std::map<int, double> reals; };
     const Case cases[] = {
         {"LINE", icutBuildList(RTDXF0, "LINE", 10, p1, 11, p2, 62, 250, 0), {}},
-        {"CIRCLE", icutBuildList(0, "CIRCLE", 10, c, 40, 3.5, 8, "New", 0), {{40, 3.5}}},
-        {"ARC", icutBuildList(0, "ARC", 10, c, 40, 2.0, 50, 0.5, 51, 1.5, 0), {{40, 2.0}, {50, 0.5}, {51, 1.5}}},
-        {"POINT", icutBuildList(0, "POINT", 10, p1, 0), {}},
-        {"TEXT", icutBuildList(0, "TEXT", 10, p1, 40, 3.0, 1, GBK("标签"), 50, 0.5, 0), {{40, 3.0}, {50, 0.5}}},
+        {"CIRCLE", icutBuildList(RTDXF0, "CIRCLE", 10, c, 40, 3.5, 8, "New", 0), {{40, 3.5}}},
+        {"ARC", icutBuildList(RTDXF0, "ARC", 10, c, 40, 2.0, 50, 0.5, 51, 1.5, 0), {{40, 2.0}, {50, 0.5}, {51, 1.5}}},
+        {"POINT", icutBuildList(RTDXF0, "POINT", 10, p1, 0), {}},
+        {"TEXT", icutBuildList(RTDXF0, "TEXT", 10, p1, 40, 3.0, 1, GBK("标签"), 50, 0.5, 0), {{40, 3.0}, {50, 0.5}}},
         {"LWPOLYLINE",
-         icutBuildList(0, "LWPOLYLINE", 90, 3, 70, 1, 10, p1, 10, p2, 42, 1.0, 10, c, 0), {}},
+         icutBuildList(RTDXF0, "LWPOLYLINE", 90, 3, 70, 1, 10, p1, 10, p2, 42, 1.0, 10, c, 0), {}},
     };
     for (const Case& cs : cases) {
         ASSERT_EQ(icdbEntMake(cs.list), RTNORM) << cs.type;
@@ -162,9 +162,9 @@ TEST_F(EntityLists, MakeEveryTypeThenGetItBack)
     EXPECT_TRUE(poly->isClosed());
     EXPECT_EQ(poly->getBulgeAt(1), 1.0);
 
-    sds_resbuf* bad[] = {icutBuildList(0, "NO_SUCH_TYPE", 10, p1, 0), icutBuildList(10, p1, 0),
-                         icutBuildList(0, "CIRCLE", 10, c, 40, -1.0, 0), icutBuildList(0, "INSERT", 10, c, 0),
-                         icutBuildList(0, "INSERT", 2, "NO_SUCH_BLOCK", 10, c, 0)};
+    sds_resbuf* bad[] = {icutBuildList(RTDXF0, "NO_SUCH_TYPE", 10, p1, 0), icutBuildList(10, p1, 0),
+                         icutBuildList(RTDXF0, "CIRCLE", 10, c, 40, -1.0, 0), icutBuildList(RTDXF0, "INSERT", 10, c, 0),
+                         icutBuildList(RTDXF0, "INSERT", 2, "NO_SUCH_BLOCK", 10, c, 0)};
     for (sds_resbuf* b : bad) {
         EXPECT_EQ(icdbEntMake(b), RTERROR);
         icutRelRb(b);

@@ -7,6 +7,13 @@ using hosttest::DrawingTest;
 using hosttest::Style;
 typedef std::vector<OdDbObjectId> Ids;
 
+// A list whose first node is group 0 itself (the list builder takes 0 as the end).
+sds_resbuf* asGroup0(sds_resbuf* list)
+{
+    list->restype = 0;
+    return list;
+}
+
 // A small drawing of lines, arcs, circles, texts and points on a few layers,
 // colours and linetypes; every filter of the table selects a known subset.
 class Filters : public DrawingTest {
@@ -45,11 +52,11 @@ TEST_F(Filters, TableOfFilters)
     struct Case { const char* what; sds_resbuf* filter; Ids expected; };
     const sds_point dotAt = {5, 5, 0};
     const Case cases[] = {
-        {"type LINE", icutBuildList(0, "LINE", 0), {outlineRed, outlineByLayer, outlineDashed}},
+        {"type LINE as group 0", asGroup0(icutBuildList(RTDXF0, "LINE", 0)), {outlineRed, outlineByLayer, outlineDashed}},
         {"type as RTDXF0, any case", icutBuildList(RTDXF0, "line", 0), {outlineRed, outlineByLayer, outlineDashed}},
         {"type list", icutBuildList(RTDXF0, "ARC,CIRCLE", 0), {grindArc, grindCircle}},
-        {"type wildcard", icutBuildList(0, "*POLYLINE", 0), {pline}},
-        {"type negated", icutBuildList(0, "~LINE", 0), {grindArc, grindCircle, label, dot, pline}},
+        {"type wildcard", icutBuildList(RTDXF0, "*POLYLINE", 0), {pline}},
+        {"type negated", icutBuildList(RTDXF0, "~LINE", 0), {grindArc, grindCircle, label, dot, pline}},
         {"layer ignores case", icutBuildList(8, "outline", 0), {outlineRed, outlineByLayer, outlineDashed, pline}},
         {"layer wildcard", icutBuildList(8, "GRIND-#", 0), {grindArc, grindCircle}},
         {"layer set", icutBuildList(8, "Grind-[2-9]", 0), {grindCircle}},
@@ -61,21 +68,21 @@ TEST_F(Filters, TableOfFilters)
         {"linetype wildcard", icutBuildList(6, "HIDDEN?", 0), {pline}},
         {"implicit AND", icutBuildList(8, "OUTLINE", 62, 1, 0), {outlineRed, outlineDashed}},
         {"OR of two types",
-         icutBuildList(-4, "<OR", 0, "ARC", 0, "TEXT", -4, "OR>", 0), {grindArc, label}},
+         icutBuildList(-4, "<OR", RTDXF0, "ARC", RTDXF0, "TEXT", -4, "OR>", 0), {grindArc, label}},
         {"nested AND in OR",
-         icutBuildList(-4, "<OR", -4, "<AND", 0, "LINE", 62, 1, -4, "AND>", -4, "<AND", 8, "Grind*", 6, "DASHED",
+         icutBuildList(-4, "<OR", -4, "<AND", RTDXF0, "LINE", 62, 1, -4, "AND>", -4, "<AND", 8, "Grind*", 6, "DASHED",
                        -4, "AND>", -4, "OR>", 0),
          {outlineRed, outlineDashed, grindCircle}},
         {"NOT", icutBuildList(8, "OUTLINE", -4, "<NOT", 62, 1, -4, "NOT>", 0), {outlineByLayer, pline}},
         {"XOR", icutBuildList(-4, "<XOR", 62, 1, 6, "DASHED", -4, "XOR>", 0), {outlineRed, grindCircle}},
         {"NOT of OR",
-         icutBuildList(-4, "<NOT", -4, "<OR", 0, "LINE", 0, "LWPOLYLINE", -4, "OR>", -4, "NOT>", 0),
+         icutBuildList(-4, "<NOT", -4, "<OR", RTDXF0, "LINE", RTDXF0, "LWPOLYLINE", -4, "OR>", -4, "NOT>", 0),
          {grindArc, grindCircle, label, dot}},
-        {"relational radius", icutBuildList(0, "ARC,CIRCLE", -4, ">", 40, 3.0, 0), {grindArc}},
+        {"relational radius", icutBuildList(RTDXF0, "ARC,CIRCLE", -4, ">", 40, 3.0, 0), {grindArc}},
         {"relational colour", icutBuildList(-4, "<", 62, 3, 0), {outlineRed, outlineDashed, dot, pline}},
-        {"point group", icutBuildList(0, "POINT", 10, dotAt, 0), {dot}},
+        {"point group", icutBuildList(RTDXF0, "POINT", 10, dotAt, 0), {dot}},
         {"text string", icutBuildList(1, "a?", 0), {label}},
-        {"nothing matches", icutBuildList(0, "INSERT", 0), {}},
+        {"nothing matches", icutBuildList(RTDXF0, "INSERT", 0), {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(selectX(c.filter), c.expected) << c.what;
@@ -84,12 +91,12 @@ TEST_F(Filters, TableOfFilters)
 TEST_F(Filters, BadFiltersAreRefused)
 {
     sds_resbuf* bad[] = {
-        icutBuildList(-4, "<OR", 0, "LINE", 0),                                 // not closed
-        icutBuildList(-4, "<NOT", 0, "LINE", 0, "ARC", -4, "NOT>", 0),           // two operands
-        icutBuildList(-4, "<XOR", 0, "LINE", -4, "XOR>", 0),                     // one operand
-        icutBuildList(0, "LINE", -4, "OR>", 0),                                  // closes nothing
-        icutBuildList(-4, "<AND", 0, "LINE", -4, "OR>", 0),                      // wrong closer
-        icutBuildList(-4, "<FOO", 0, "LINE", -4, "FOO>", 0),
+        icutBuildList(-4, "<OR", RTDXF0, "LINE", 0),                                 // not closed
+        icutBuildList(-4, "<NOT", RTDXF0, "LINE", RTDXF0, "ARC", -4, "NOT>", 0),           // two operands
+        icutBuildList(-4, "<XOR", RTDXF0, "LINE", -4, "XOR>", 0),                     // one operand
+        icutBuildList(RTDXF0, "LINE", -4, "OR>", 0),                                  // closes nothing
+        icutBuildList(-4, "<AND", RTDXF0, "LINE", -4, "OR>", 0),                      // wrong closer
+        icutBuildList(-4, "<FOO", RTDXF0, "LINE", -4, "FOO>", 0),
         icutBuildList(-4, "~~", 62, 1, 0),                                       // unknown relation
     };
     for (sds_resbuf* f : bad) {
@@ -107,8 +114,8 @@ TEST_F(Filters, FilterAppliesToWindowsAndPicks)
     sds_name ss;
     ASSERT_EQ(icedSSGet("C", a, b, f, ss), RTNORM);
     EXPECT_EQ(members(ss), (Ids{outlineRed, outlineDashed}));
-    // A pick at the by-layer line finds nothing under this filter.
-    script({"5,1", ""});
+    // A pick on the yellow polyline finds nothing under this filter.
+    script({"10,25", ""});
     EXPECT_EQ(icedSSGet(nullptr, nullptr, nullptr, f, ss), RTERROR);
     icutRelRb(f);
 }

@@ -84,8 +84,8 @@ TEST_F(Selection, WindowNeedsTheWholeEntityInside)
         {-1, -1, 9, 1, a, false},
         {39, -0.5, 61, 10.5, half, true},       // the arc's own extents, not the circle's
         {39, -0.5, 61, 9.5, half, false},
-        {10, -1, 0, 1, a, false},               // corners in any order; this one is too short
-        {11, 1, -1, -1, a, true},
+        {11, 1, -1, -1, a, true},               // corners in any order
+        {9, 1, -1, -1, a, false},
     };
     for (const Case& c : cases) {
         const Ids ids = crossing(c.x1, c.y1, c.x2, c.y2, false);
