@@ -24,8 +24,12 @@ bool parseInt(std::string_view s, int64_t& v) {
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
+// A value as an error message quotes it: at most 40 bytes, anything but
+// printable ASCII as '?' (the file's code page is not known here).
 std::string shorten(std::string_view s) {
   std::string t(s.substr(0, 40));
+  for (char& c : t)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
   if (s.size() > 40) t += "...";
   return t;
 }

@@ -1,0 +1,122 @@
+#pragma once
+// What reading and writing a drawing share: the contexts the entity types read
+// from and write to, and the table of entity types.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "oddb/OdDbDatabase.h"
+#include "oddb/OdDbEntity.h"
+#include "oddb/dxf/DxfStructure.h"
+#include "oddb/dxf/DxfTags.h"
+
+class OdDbBlockTableRecord;
+
+namespace dxf {
+
+// A class of the CLASSES section.
+struct ClassRow {
+  std::wstring dxfName, className, appName;
+  int proxyFlags = 0;
+  bool wasProxy = false, isEntity = true;
+};
+
+class ReadCtx {
+public:
+  ReadCtx(OdDbDatabase& db, TextCodec codec) : db(db), codec(std::move(codec)) {}
+
+  std::wstring text(const Tag& t) const { return codec.decode(t.value); }
+  // Symbol records by name; a missing layer, linetype or text style is made.
+  OdDbObjectId layer(const std::wstring& name);
+  OdDbObjectId linetype(const std::wstring& name);
+  OdDbObjectId textStyle(const std::wstring& name);
+  OdDbObjectId block(const std::wstring& name) const;
+  // The object a file handle names (read so far); null when none.
+  OdDbObjectId byHandle(uint64_t h) const;
+
+  // The file's handle when no object has it yet, else a null handle (a new one).
+  OdDbHandle freeHandle(uint64_t fileHandle) const {
+    if (fileHandle == 0 || !db.getOdDbObjectId(OdDbHandle(fileHandle)).isNull()) return OdDbHandle();
+    return OdDbHandle(fileHandle);
+  }
+  // Adds an entity to a block (open for write) under the file's handle when it is free.
+  OdDbObjectId addEntity(uint64_t fileHandle, OdDbBlockTableRecord* btr, OdDbEntity* e);
+  void remember(uint64_t fileHandle, OdDbObjectId id) {
+    if (fileHandle) handles_[fileHandle] = id;
+  }
+  // Registers an application for extended data when it is not yet.
+  void regApp(const std::wstring& name);
+  void nameRecord(int table, const std::wstring& name, OdDbObjectId id);
+
+  // Symbol tables by kind.
+  enum { kLayers, kLinetypes, kStyles, kBlocks, kApps, kTableKinds };
+  OdDbDatabase& db;
+  TextCodec codec;
+  std::vector<ClassRow> classes;
+
+private:
+  OdDbObjectId findOrMake(int table, const std::wstring& name);
+  std::unordered_map<uint64_t, OdDbObjectId> handles_;
+  std::map<std::wstring, OdDbObjectId> names_[kTableKinds];
+};
+
+class WriteCtx {
+public:
+  WriteCtx(const OdDbDatabase& db, TagWriter& w) : db(db), w(w) {}
+  // A handle for something the database does not hold (table heads, BLOCK
+  // and ENDBLK, SEQEND).
+  uint64_t extraHandle() { return nextExtra_++; }
+  void setFirstExtraHandle(uint64_t h) { nextExtra_ = h; }
+  uint64_t nextExtraHandle() const { return nextExtra_; }
+  // Index of a custom class in the CLASSES section (500 + index is its id).
+  int classIndex(const std::wstring& className) const;
+
+  const OdDbDatabase& db;
+  TagWriter& w;
+  std::vector<ClassRow> classes;
+
+private:
+  uint64_t nextExtra_ = 1;
+};
+
+// Upper-case key for names that compare without regard to case.
+std::wstring nameKey(const std::wstring& name);
+std::wstring symbolName(OdDbObjectId id);
+
+// One entity type: its DXF name, class, and the reading and writing of its
+// own group codes.
+struct EntityType {
+  const char* dxfName;
+  OdRxClass* (*desc)();
+  OdDbEntityPtr (*create)();
+  // Reads the record into a new entity (not in a database yet).
+  void (*read)(OdDbEntity* e, const Record& r, ReadCtx& c);
+  // Writes the type's group codes after the common ones.
+  void (*write)(const OdDbEntity* e, WriteCtx& c);
+};
+
+const EntityType* entityTypeByName(std::string_view dxfName);
+// The type of exactly this entity's class; null for other classes.
+const EntityType* entityTypeOf(const OdDbEntity* e);
+
+// The group codes every entity has (layer, colour, linetype ...) and its
+// extended data; answers false for a tag that is not one of them.
+bool readCommonTag(OdDbEntity* e, const Record& r, size_t& i, ReadCtx& c);
+// 0, 5, 330, AcDbEntity and its properties.
+void writeEntityHead(const OdDbEntity* e, const char* dxfName, WriteCtx& c, uint64_t owner);
+void writeEntityTail(const OdDbEntity* e, WriteCtx& c);
+
+// Extents of the model space for $EXTMIN/$EXTMAX.
+bool modelSpaceExtents(const OdDbDatabase& db, OdGeExtents3d& ext);
+
+// Converts between a plane's object coordinates (arbitrary axis rule) and the world.
+OdGePoint3d ocsToWcs(const OdGePoint3d& p, const OdGeVector3d& normal);
+OdGePoint3d wcsToOcs(const OdGePoint3d& p, const OdGeVector3d& normal);
+// Angle of the object x axis relative to the world x axis for a normal (0 for +Z).
+bool isWorldZ(const OdGeVector3d& n);
+
+}  // namespace dxf

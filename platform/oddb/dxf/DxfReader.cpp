@@ -1,0 +1,613 @@
+// Reading a DXF file into an empty database.
+
+#include "oddb/dxf/DxfReader.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <set>
+
+#include "oddb/OdDb.h"
+#include "oddb/dxf/DxfIo.h"
+#include "oddb/dxf/DxfXData.h"
+
+namespace dxf {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+uint64_t recordHandle(const Record& r) {
+  for (size_t i = 0; i < r.tags.size() && i < 4; ++i)
+    if (r.tags[i].code == 5 || r.tags[i].code == 105) return r.tags[i].toHandle();
+  return 0;
+}
+
+bool isNamed(const Record& r, std::string_view type) { return r.type == type; }
+
+// The header variables: name -> their value tags.
+std::map<std::string, std::vector<Tag>> headerVariables(const Structure& s) {
+  std::map<std::string, std::vector<Tag>> vars;
+  const Section* h = s.find("HEADER");
+  if (!h) return vars;
+  std::vector<Tag>* cur = nullptr;
+  for (const Tag& t : h->loose) {
+    if (t.code == 9) cur = &vars[std::string(t.trimmed())];
+    else if (cur) cur->push_back(t);
+  }
+  return vars;
+}
+
+OdGePoint3d pointOf(const std::vector<Tag>& v) {
+  double c[3] = {0, 0, 0};
+  for (const Tag& t : v)
+    if (t.code >= 10 && t.code <= 39 && t.code % 10 == 0) c[t.code / 10 - 1] = t.toDouble();
+  return OdGePoint3d(c[0], c[1], c[2]);
+}
+
+class Reader {
+public:
+  Reader(OdDbDatabase& db, const Structure& s) : s_(s), c_(db, s.codec()), db_(db) {}
+
+  void run() {
+    auto vars = headerVariables(s_);
+    uint64_t seed = 1;
+    if (auto it = vars.find("$HANDSEED"); it != vars.end() && !it->second.empty())
+      seed = it->second.front().toHandle();
+    // Objects made here without a file handle take handles above every handle
+    // of the file, so that the file's own stay free for their objects.
+    uint64_t maxHandle = 0;
+    for (const Section& sec : s_.sections)
+      for (const Record& r : sec.records) maxHandle = std::max(maxHandle, recordHandle(r));
+    fileSeed_ = std::max(seed, maxHandle + 1);
+    db_.setHandseed(OdDbHandle(fileSeed_));
+
+    if (auto it = vars.find("$INSBASE"); it != vars.end()) db_.setINSBASE(pointOf(it->second));
+    if (auto it = vars.find("$TEXTSIZE"); it != vars.end() && !it->second.empty())
+      db_.setTEXTSIZE(it->second.front().toDouble());
+    if (auto it = vars.find("$LTSCALE"); it != vars.end() && !it->second.empty())
+      db_.setLTSCALE(it->second.front().toDouble());
+
+    if (const Section* sec = s_.find("CLASSES")) readClasses(*sec);
+    if (const Section* sec = s_.find("TABLES")) readTables(*sec);
+    ensureBlockTable();
+    if (const Section* sec = s_.find("BLOCKS")) readBlocks(*sec);
+    if (const Section* sec = s_.find("ENTITIES")) {
+      OdDbBlockTableRecordPtr ms = modelSpace();
+      readEntities(*sec, 0, sec->records.size(), ms.get(), true);
+    }
+    if (const Section* sec = s_.find("OBJECTS")) readObjects(*sec);
+
+    if (auto it = vars.find("$CLAYER"); it != vars.end() && !it->second.empty())
+      db_.setCLAYER(c_.layer(c_.text(it->second.front())));
+    if (auto it = vars.find("$TEXTSTYLE"); it != vars.end() && !it->second.empty())
+      db_.setTEXTSTYLE(c_.textStyle(c_.text(it->second.front())));
+    if (db_.handseed() < OdDbHandle(fileSeed_)) db_.setHandseed(OdDbHandle(fileSeed_));
+    db_.addMissingDefaults();
+  }
+
+private:
+  void readClasses(const Section& sec) {
+    for (const Record& r : sec.records) {
+      if (!isNamed(r, "CLASS")) continue;
+      ClassRow row;
+      for (const Tag& t : r.tags) {
+        switch (t.code) {
+          case 1: row.dxfName = c_.text(t); break;
+          case 2: row.className = c_.text(t); break;
+          case 3: row.appName = c_.text(t); break;
+          case 90: row.proxyFlags = static_cast<int>(t.toInt()); break;
+          case 280: row.wasProxy = t.toInt() != 0; break;
+          case 281: row.isEntity = t.toInt() != 0; break;
+          default: break;
+        }
+      }
+      c_.classes.push_back(row);
+    }
+  }
+
+  template <class Table>
+  OdDbObjectId tableId(OdDbObjectId existing, uint64_t h) {
+    if (!existing.isNull()) return existing;
+    OdSmartPtr<Table> t = Table::createObject();
+    OdDbObjectId id = db_.addOdDbObject(t, OdDbObjectId::kNull, OdDbHandle(h));
+    c_.remember(h, id);
+    return id;
+  }
+
+  // The database's table of a kind, made (with the file's handle) when missing.
+  OdDbObjectId table(std::string_view kind, uint64_t h = 0) {
+    if (h && !db_.getOdDbObjectId(OdDbHandle(h)).isNull()) h = 0;
+    if (kind == "LAYER") return tableId<OdDbLayerTable>(db_.getLayerTableId(), h);
+    if (kind == "LTYPE") return tableId<OdDbLinetypeTable>(db_.getLinetypeTableId(), h);
+    if (kind == "STYLE") return tableId<OdDbTextStyleTable>(db_.getTextStyleTableId(), h);
+    if (kind == "APPID") return tableId<OdDbRegAppTable>(db_.getRegAppTableId(), h);
+    if (kind == "DIMSTYLE") return tableId<OdDbDimStyleTable>(db_.getDimStyleTableId(), h);
+    if (kind == "BLOCK_RECORD") return tableId<OdDbBlockTable>(db_.getBlockTableId(), h);
+    return OdDbObjectId();  // VPORT, VIEW, UCS: not kept
+  }
+
+  struct PendingRecord {
+    const Record* record;
+    OdDbObjectId table;
+    OdDbSymbolTableRecordPtr object;
+    int kind;
+    std::wstring name;
+  };
+
+  // Records are made first, in handle order, so that each can take the file's
+  // handle; their fields are read once every record exists.
+  void readTables(const Section& sec) {
+    OdDbObjectId current;
+    std::string_view kind;
+    std::vector<PendingRecord> pending;
+    std::set<std::pair<OdDbStub*, std::wstring>> names;
+    for (const Record& r : sec.records) {
+      if (isNamed(r, "TABLE")) {
+        const Tag* name = r.find(2);
+        kind = name ? name->trimmed() : std::string_view();
+        current = table(kind, recordHandle(r));
+        continue;
+      }
+      if (isNamed(r, "ENDTAB")) {
+        current = OdDbObjectId();
+        continue;
+      }
+      if (current.isNull() || r.type != kind) continue;
+      PendingRecord p{&r, current, nullptr, -1, L""};
+      if (const Tag* t = r.find(2)) p.name = c_.text(*t);
+      if (p.name.empty() || !names.insert({current.stub(), nameKey(p.name)}).second) continue;
+      p.object = newRecord(r.type, p.kind);
+      if (p.object.isNull()) continue;
+      p.object->setName(OdString(p.name));
+      pending.push_back(std::move(p));
+    }
+    std::vector<PendingRecord*> order;
+    for (PendingRecord& p : pending) order.push_back(&p);
+    std::stable_sort(order.begin(), order.end(), [](const PendingRecord* a, const PendingRecord* b) {
+      uint64_t ha = recordHandle(*a->record), hb = recordHandle(*b->record);
+      return (ha ? ha : UINT64_MAX) < (hb ? hb : UINT64_MAX);
+    });
+    for (PendingRecord* p : order) {
+      OdDbSymbolTablePtr t = p->table.safeOpenObject(OdDb::kForWrite);
+      if (!t->getAt(OdString(p->name)).isNull()) continue;  // a standard record made already
+      uint64_t h = recordHandle(*p->record);
+      if (!c_.freeHandle(h).isNull()) db_.setHandseed(OdDbHandle(h));
+      OdDbObjectId id = t->add(p->object);
+      c_.remember(h, id);
+      if (p->kind >= 0) c_.nameRecord(p->kind, p->name, id);
+      p->object = nullptr;
+    }
+    db_.setHandseed(OdDbHandle(fileSeed_));
+    for (PendingRecord& p : pending) {
+      OdDbObjectId id = c_.byHandle(recordHandle(*p.record));
+      if (id.isNull()) continue;
+      OdDbObjectPtr o = id.safeOpenObject(OdDb::kForWrite);
+      const Record& r = *p.record;
+      if (OdDbLayerTableRecord* l = OdDbLayerTableRecord::cast(o.get())) fillLayer(l, r);
+      else if (OdDbLinetypeTableRecord* l = OdDbLinetypeTableRecord::cast(o.get())) fillLinetype(l, r);
+      else if (OdDbTextStyleTableRecord* st = OdDbTextStyleTableRecord::cast(o.get())) fillStyle(st, r);
+      else if (OdDbDimStyleTableRecord* d = OdDbDimStyleTableRecord::cast(o.get())) fillDimStyle(d, r);
+    }
+  }
+
+  static OdDbSymbolTableRecordPtr newRecord(std::string_view type, int& kind) {
+    kind = -1;
+    if (type == "LAYER") {
+      kind = ReadCtx::kLayers;
+      return OdDbLayerTableRecord::createObject();
+    }
+    if (type == "LTYPE") {
+      kind = ReadCtx::kLinetypes;
+      return OdDbLinetypeTableRecord::createObject();
+    }
+    if (type == "STYLE") {
+      kind = ReadCtx::kStyles;
+      return OdDbTextStyleTableRecord::createObject();
+    }
+    if (type == "APPID") {
+      kind = ReadCtx::kApps;
+      return OdDbRegAppTableRecord::createObject();
+    }
+    if (type == "BLOCK_RECORD") {
+      kind = ReadCtx::kBlocks;
+      return OdDbBlockTableRecord::createObject();
+    }
+    if (type == "DIMSTYLE") return OdDbDimStyleTableRecord::createObject();
+    return nullptr;
+  }
+
+  void fillLayer(OdDbLayerTableRecord* l, const Record& r) {
+    for (const Tag& t : r.tags) {
+      switch (t.code) {
+        case 62: {
+          int64_t v = t.toInt();
+          l->setIsOff(v < 0);
+          l->setColorIndex(static_cast<OdUInt16>(std::min<int64_t>(std::llabs(v), 256)));
+          break;
+        }
+        case 420: {
+          uint32_t rgb = static_cast<uint32_t>(t.toInt());
+          OdCmColor col;
+          col.setRGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+          l->setColor(col);
+          break;
+        }
+        case 70:
+          l->setIsFrozen(t.toInt() & 1);
+          l->setIsLocked(t.toInt() & 4);
+          break;
+        case 6: l->setLinetypeObjectId(c_.linetype(c_.text(t))); break;
+        case 290: l->setIsPlottable(t.toInt() != 0); break;
+        case 370: l->setLineWeight(static_cast<OdInt16>(t.toInt())); break;
+        default: break;
+      }
+    }
+  }
+
+  void fillLinetype(OdDbLinetypeTableRecord* l, const Record& r) {
+    std::vector<double> dashes;
+    for (const Tag& t : r.tags) {
+      switch (t.code) {
+        case 3: l->setComments(OdString(c_.text(t))); break;
+        case 40: l->setPatternLength(t.toDouble()); break;
+        case 49: dashes.push_back(t.toDouble()); break;
+        case 72: l->setIsScaledToFit(t.trimmed() == "S"); break;
+        default: break;
+      }
+    }
+    l->setNumDashes(static_cast<int>(dashes.size()));
+    for (size_t i = 0; i < dashes.size(); ++i) l->setDashLengthAt(static_cast<int>(i), dashes[i]);
+  }
+
+  void fillStyle(OdDbTextStyleTableRecord* st, const Record& r) {
+    for (const Tag& t : r.tags) {
+      switch (t.code) {
+        case 3: st->setFileName(OdString(c_.text(t))); break;
+        case 4: st->setBigFontFileName(OdString(c_.text(t))); break;
+        case 40: st->setTextSize(t.toDouble()); break;
+        case 41: st->setXScale(t.toDouble()); break;
+        case 42: st->setPriorSize(t.toDouble()); break;
+        case 50: st->setObliquingAngle(t.toDouble() * kPi / 180.0); break;
+        case 70:
+          st->setIsShapeFile(t.toInt() & 1);
+          st->setIsVertical(t.toInt() & 4);
+          break;
+        case 71: st->setFlagBits(static_cast<OdUInt8>(t.toInt() & 6)); break;
+        default: break;
+      }
+    }
+  }
+
+  void fillDimStyle(OdDbDimStyleTableRecord* d, const Record& r) {
+    for (const Tag& t : r.tags) {
+      switch (t.code) {
+        case 40: d->setDimscale(t.toDouble()); break;
+        case 140: d->setDimtxt(t.toDouble()); break;
+        case 41: d->setDimasz(t.toDouble()); break;
+        case 340: d->setDimtxsty(c_.byHandle(t.toHandle())); break;
+        default: break;
+      }
+    }
+  }
+
+  void ensureBlockTable() {
+    table("BLOCK_RECORD");
+    block(OdDbBlockTableRecord::modelSpaceStr().str(), 0);
+    block(OdDbBlockTableRecord::paperSpaceStr().str(), 0);
+  }
+
+  // The block record of a name, made when the file has none.
+  OdDbObjectId block(const std::wstring& name, uint64_t h) {
+    OdDbObjectId id = c_.block(name);
+    if (!id.isNull()) return id;
+    OdDbBlockTablePtr bt = db_.getBlockTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbBlockTableRecordPtr rec = OdDbBlockTableRecord::createObject();
+    rec->setName(OdString(name));
+    id = bt->add(rec);
+    c_.remember(h, id);
+    c_.nameRecord(ReadCtx::kBlocks, name, id);
+    return id;
+  }
+
+  OdDbBlockTableRecordPtr modelSpace() {
+    return db_.getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  }
+
+  void readBlocks(const Section& sec) {
+    const auto& recs = sec.records;
+    for (size_t i = 0; i < recs.size(); ++i) {
+      if (!isNamed(recs[i], "BLOCK")) continue;
+      const Record& head = recs[i];
+      std::wstring name;
+      OdGePoint3d base;
+      for (size_t k = 0; k < head.tags.size(); ++k) {
+        const Tag& t = head.tags[k];
+        if (t.code == 2) name = c_.text(t);
+        else if (t.code == 10) base.x = t.toDouble();
+        else if (t.code == 20) base.y = t.toDouble();
+        else if (t.code == 30) base.z = t.toDouble();
+      }
+      size_t end = i + 1;
+      while (end < recs.size() && !isNamed(recs[end], "ENDBLK") && !isNamed(recs[end], "BLOCK")) ++end;
+      if (name.empty()) throw DxfError("BLOCK without a name", head.line);
+      OdDbObjectId id = block(name, 0);
+      OdDbBlockTableRecordPtr btr = id.safeOpenObject(OdDb::kForWrite);
+      btr->setOrigin(base);
+      readEntities(sec, i + 1, end, btr.get(), false);
+      i = end;
+    }
+  }
+
+  // Records [from, to) of a section into a block.
+  void readEntities(const Section& sec, size_t from, size_t to, OdDbBlockTableRecord* btr, bool layoutSection) {
+    const auto& recs = sec.records;
+    OdDbBlockTableRecordPtr paper;
+    for (size_t i = from; i < to; ++i) {
+      const Record& r = recs[i];
+      OdDbBlockTableRecord* owner = btr;
+      if (layoutSection) {
+        const Tag* ps = r.find(67);
+        if (ps && ps->toInt() == 1) {
+          if (paper.isNull()) paper = db_.getPaperSpaceId().safeOpenObject(OdDb::kForWrite);
+          owner = paper.get();
+        }
+      }
+      if (r.type == "ACAD_PROXY_ENTITY") {
+        readProxy(r, owner);
+        continue;
+      }
+      const EntityType* type = entityTypeByName(r.type);
+      if (!type || r.type == "ATTRIB") continue;  // kept out: types this database does not hold
+      OdDbEntityPtr e = type->create();
+      c_.addEntity(recordHandle(r), owner, e);
+      type->read(e.get(), r, c_);
+      if (r.type == "INSERT") {
+        OdDbBlockReference* ref = static_cast<OdDbBlockReference*>(e.get());
+        size_t k = i + 1;
+        for (; k < to && recs[k].type == "ATTRIB"; ++k) {
+          OdDbAttributePtr a = OdDbAttribute::createObject();
+          c_.remember(recordHandle(recs[k]), ref->appendAttribute(a));
+          entityTypeByName("ATTRIB")->read(a.get(), recs[k], c_);
+        }
+        if (k < to && recs[k].type == "SEQEND") ++k;
+        i = k - 1;
+      }
+    }
+  }
+
+  void readProxy(const Record& r, OdDbBlockTableRecord* owner) {
+    std::string graphics, data;
+    int64_t graphicsSize = -1, dataBits = -1, classId = -1, format = 0;
+    std::string* target = nullptr;
+    for (const Tag& t : r.tags) {
+      switch (t.code) {
+        case 91: classId = t.toInt(); break;
+        case 92: case 160: graphicsSize = t.toInt(); target = &graphics; break;
+        case 93: case 161: dataBits = t.toInt(); target = &data; break;
+        case 310: if (target) *target += t.toBinary(); break;
+        case 95: format = t.toInt(); break;
+        case 94: target = nullptr; break;
+        default: if (t.code != 310) target = t.code >= 330 && t.code <= 369 ? nullptr : target; break;
+      }
+    }
+    if (graphicsSize >= 0 && static_cast<size_t>(graphicsSize) < graphics.size()) graphics.resize(graphicsSize);
+    if (dataBits >= 0 && static_cast<size_t>((dataBits + 7) / 8) < data.size()) data.resize((dataBits + 7) / 8);
+    ClassRow row;
+    if (classId >= 500 && classId - 500 < static_cast<int64_t>(c_.classes.size())) row = c_.classes[classId - 500];
+    uint64_t h = recordHandle(r);
+
+    if (OdDbEntityPtr revived = revive(row, data)) {
+      c_.addEntity(h, owner, revived);
+      applyCommon(revived.get(), r);
+      return;
+    }
+    OdDbProxyEntityPtr p = OdDbProxyEntity::createObject();
+    c_.addEntity(h, owner, p);
+    applyCommon(p.get(), r);
+    p->setOriginalClass(OdString(row.className), OdString(row.dxfName), OdString(row.appName), row.proxyFlags);
+    p->setVersions(static_cast<int>(format & 0xFFFF), static_cast<int>((format >> 16) & 0xFFFF));
+    p->setData(toBinary(data));
+    p->setGraphicsData(toBinary(graphics));
+  }
+
+  static OdBinaryData toBinary(const std::string& s) {
+    OdBinaryData b;
+    b.reserve(static_cast<unsigned>(s.size()));
+    for (char ch : s) b.push_back(static_cast<unsigned char>(ch));
+    return b;
+  }
+
+  // An entity of a registered class from its own record; null when the class
+  // is not registered or the record does not read (a newer version, 301).
+  OdDbEntityPtr revive(const ClassRow& row, const std::string& data) {
+    if (row.className.empty() || data.empty()) return nullptr;
+    OdRxClass* cls = odrxFindClass(OdString(row.className));
+    if (!cls || !cls->constructor() || !cls->isDerivedFrom(OdDbEntity::desc())) return nullptr;
+    try {
+      OdRxObjectPtr obj = cls->create();
+      OdDbEntityPtr e = OdDbEntity::cast(obj.get());
+      if (e.isNull()) return nullptr;
+      OdDbMemoryFiler filer(&db_);
+      filer.setBuffer(data);
+      OdResult res = e->dwgInFields(&filer);
+      if (res != eOk || filer.filerStatus() != eOk) return nullptr;
+      return e;
+    } catch (const OdError&) {
+      return nullptr;
+    }
+  }
+
+  // Layer, colour, linetype and extended data from the DXF tags.
+  void applyCommon(OdDbEntity* e, const Record& r) {
+    for (size_t i = 0; i < r.tags.size(); ++i) {
+      int code = r.tags[i].code;
+      if (code == 8 || code == 6 || code == 62 || code == 420 || code == 370 || code == 48 || code == 60 ||
+          code == 1001)
+        readCommonTag(e, r, i, c_);
+    }
+  }
+
+  struct PendingObject {
+    const Record* record = nullptr;
+    OdDbObjectPtr object;  // until it is placed; then it is opened by id
+    OdDbObjectId id;
+  };
+
+  void readObjects(const Section& sec) {
+    std::map<uint64_t, PendingObject> pending;
+    uint64_t root = 0;
+    for (const Record& r : sec.records) {
+      uint64_t h = recordHandle(r);
+      if (!h || pending.count(h)) continue;
+      if (r.type == "DICTIONARY") {
+        pending[h] = {&r, OdDbDictionary::createObject(), OdDbObjectId()};
+        const Tag* owner = r.find(330);
+        if (!root && (!owner || owner->toHandle() == 0)) root = h;
+      } else if (r.type == "GROUP") {
+        OdDbGroupPtr g = OdDbGroup::createObject();
+        for (const Tag& t : r.tags) {
+          if (t.code == 300) g->setDescription(OdString(c_.text(t)));
+          else if (t.code == 71) g->setSelectable(t.toInt() != 0);
+        }
+        pending[h] = {&r, g, OdDbObjectId()};
+      }
+    }
+    if (!root) return;
+    PendingObject& rootObj = pending[root];
+    rootObj.id = db_.addOdDbObject(rootObj.object, OdDbObjectId::kNull, OdDbHandle(root));
+    rootObj.object = nullptr;
+    c_.remember(root, rootObj.id);
+    std::vector<uint64_t> queue = {root};
+    std::vector<uint64_t> groups;
+    while (!queue.empty()) {
+      uint64_t dh = queue.back();
+      queue.pop_back();
+      const Record& r = *pending[dh].record;
+      OdDbDictionaryPtr dict = pending[dh].id.safeOpenObject(OdDb::kForWrite);
+      std::wstring key;
+      for (const Tag& t : r.tags) {
+        if (t.code == 3) {
+          key = c_.text(t);
+        } else if ((t.code == 350 || t.code == 360) && !key.empty()) {
+          uint64_t eh = t.toHandle();
+          auto it = pending.find(eh);
+          if (it == pending.end() || !it->second.id.isNull() || it->second.object.isNull())
+            continue;  // not a kind kept here, or placed already
+          OdDbObjectPtr obj = it->second.object;
+          it->second.object = nullptr;
+          OdDbObjectId oid = db_.addOdDbObject(obj, dict->objectId(), c_.freeHandle(eh));
+          c_.remember(eh, oid);
+          dict->setAt(OdString(key), obj);
+          obj = nullptr;
+          it->second.id = oid;
+          if (it->second.record->type == "DICTIONARY") queue.push_back(eh);
+          else groups.push_back(eh);
+          key.clear();
+        }
+      }
+    }
+    for (uint64_t gh : groups) {
+      PendingObject& p = pending[gh];
+      OdDbGroupPtr g = p.id.safeOpenObject(OdDb::kForWrite);
+      bool anonymous = false;
+      for (const Tag& t : p.record->tags) {
+        if (t.code == 70) anonymous = t.toInt() != 0;
+        if (t.code == 340) {
+          OdDbObjectId id = c_.byHandle(t.toHandle());
+          if (!id.isNull()) g->append(id);
+        }
+      }
+      if (anonymous && !g->isAnonymous()) g->setAnonymous();
+    }
+  }
+
+  const Structure& s_;
+  ReadCtx c_;
+  OdDbDatabase& db_;
+  uint64_t fileSeed_ = 1;
+};
+
+}  // namespace
+
+OdDbObjectId ReadCtx::addEntity(uint64_t fileHandle, OdDbBlockTableRecord* btr, OdDbEntity* e) {
+  OdDbObjectId id = db.addOdDbObject(e, btr->objectId(), freeHandle(fileHandle));
+  btr->addEntityId(id);
+  e->rebindSymbols(&db);
+  remember(fileHandle, id);
+  return id;
+}
+
+OdDbObjectId ReadCtx::byHandle(uint64_t h) const {
+  auto it = handles_.find(h);
+  return it == handles_.end() ? OdDbObjectId() : it->second;
+}
+
+void ReadCtx::nameRecord(int table, const std::wstring& name, OdDbObjectId id) {
+  if (table >= 0 && table < kTableKinds) names_[table][nameKey(name)] = id;
+}
+
+OdDbObjectId ReadCtx::block(const std::wstring& name) const {
+  auto it = names_[kBlocks].find(nameKey(name));
+  return it == names_[kBlocks].end() ? OdDbObjectId() : it->second;
+}
+
+OdDbObjectId ReadCtx::findOrMake(int table, const std::wstring& name) {
+  std::wstring key = nameKey(name);
+  auto it = names_[table].find(key);
+  if (it != names_[table].end()) return it->second;
+  OdDbObjectId tableId;
+  OdDbSymbolTableRecordPtr rec;
+  switch (table) {
+    case kLayers:
+      tableId = db.getLayerTableId();
+      if (tableId.isNull()) tableId = db.addOdDbObject(OdDbLayerTable::createObject());
+      rec = OdDbLayerTableRecord::createObject();
+      break;
+    case kLinetypes:
+      tableId = db.getLinetypeTableId();
+      if (tableId.isNull()) tableId = db.addOdDbObject(OdDbLinetypeTable::createObject());
+      rec = OdDbLinetypeTableRecord::createObject();
+      break;
+    case kStyles:
+      tableId = db.getTextStyleTableId();
+      if (tableId.isNull()) tableId = db.addOdDbObject(OdDbTextStyleTable::createObject());
+      rec = OdDbTextStyleTableRecord::createObject();
+      break;
+    default:
+      tableId = db.getRegAppTableId();
+      if (tableId.isNull()) tableId = db.addOdDbObject(OdDbRegAppTable::createObject());
+      rec = OdDbRegAppTableRecord::createObject();
+      break;
+  }
+  OdDbSymbolTablePtr t = tableId.safeOpenObject(OdDb::kForWrite);
+  OdDbObjectId id = t->getAt(OdString(name));
+  if (id.isNull()) {
+    rec->setName(OdString(name));
+    id = t->add(rec);
+  }
+  names_[table][key] = id;
+  return id;
+}
+
+OdDbObjectId ReadCtx::layer(const std::wstring& name) { return findOrMake(kLayers, name.empty() ? L"0" : name); }
+
+OdDbObjectId ReadCtx::linetype(const std::wstring& name) {
+  return findOrMake(kLinetypes, name.empty() ? L"ByLayer" : name);
+}
+
+OdDbObjectId ReadCtx::textStyle(const std::wstring& name) {
+  return findOrMake(kStyles, name.empty() ? L"Standard" : name);
+}
+
+void ReadCtx::regApp(const std::wstring& name) {
+  if (!name.empty()) findOrMake(kApps, name);
+}
+
+void readDxf(OdDbDatabase& db, std::string_view data) {
+  Structure s = parseStructure(data);
+  Reader r(db, s);
+  r.run();
+}
+
+}  // namespace dxf

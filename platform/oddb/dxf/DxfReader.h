@@ -1,0 +1,26 @@
+#pragma once
+// DXF files to and from a database.
+
+#include <string>
+#include <string_view>
+
+class OdDbDatabase;
+class OdString;
+
+namespace dxf {
+
+// Reads DXF bytes into an empty database (made without default contents) and
+// adds the standard contents the file lacks. Throws DxfError naming the line
+// for a malformed file, OdError for what the database refuses.
+void readDxf(OdDbDatabase& db, std::string_view data);
+
+// The database as DXF (AC1015, ANSI_936).
+std::string writeDxf(const OdDbDatabase& db);
+
+// Files: reading raises OdError whose description names the line; writing
+// goes to a temporary file renamed over path, so a failed save leaves an
+// existing file as it was.
+void readDxfFile(OdDbDatabase& db, const std::string& path);
+void writeDxfFile(const OdDbDatabase& db, const std::string& path);
+
+}  // namespace dxf

@@ -1,0 +1,496 @@
+// Writing a database as a DXF file (AC1015, GBK text).
+
+#include <cmath>
+
+#include "oddb/OdDb.h"
+#include "oddb/dxf/DxfIo.h"
+#include "oddb/dxf/DxfReader.h"
+#include "oddb/dxf/ProxyGraphicsGi.h"
+
+namespace dxf {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kProxyClassBase = 500;
+
+uint64_t hnd(OdDbObjectId id) { return id.isNull() ? 0 : static_cast<OdUInt64>(id.getHandle()); }
+uint64_t hnd(const OdDbObject* o) { return static_cast<OdUInt64>(o->handle()); }
+
+std::string bytesOf(const OdBinaryData& b) {
+  std::string s;
+  s.reserve(b.size());
+  for (unsigned i = 0; i < b.size(); ++i) s += static_cast<char>(b[i]);
+  return s;
+}
+
+// Opens for read; an object that cannot be (open for write elsewhere) stops
+// the save rather than going missing from the file.
+template <class T>
+OdSmartPtr<T> openAs(OdDbObjectId id) {
+  if (id.isNull() || id.isErased()) return nullptr;
+  OdDbObjectPtr o = id.safeOpenObject(OdDb::kForRead);
+  return OdSmartPtr<T>(T::cast(o.get()));
+}
+
+class Writer {
+public:
+  Writer(const OdDbDatabase& db) : db_(db), codec_(TextCodec::forCodePage("ANSI_936")) {}
+
+  std::string run() {
+    TagWriter body(codec_);
+    WriteCtx c(db_, body);
+    c.setFirstExtraHandle(std::max<uint64_t>(static_cast<OdUInt64>(db_.handseed()), 1));
+    c.classes = collectClasses();
+    writeClasses(c);
+    writeTables(c);
+    writeBlocks(c);
+    writeEntitiesSection(c);
+    writeObjects(c);
+    body.raw(0, "EOF");
+
+    TagWriter head(codec_);
+    writeHeader(head, c.nextExtraHandle());
+    return head.take() + body.take();
+  }
+
+private:
+  // ---- HEADER
+  void writeHeader(TagWriter& w, uint64_t handseed) {
+    w.raw(0, "SECTION");
+    w.raw(2, "HEADER");
+    auto var = [&](const char* name) { w.raw(9, name); };
+    var("$ACADVER");
+    w.raw(1, "AC1015");
+    var("$ACADMAINTVER");
+    w.integer(70, 20);
+    var("$DWGCODEPAGE");
+    w.raw(3, codec_.codePageName());
+    OdGePoint3d ins = db_.getINSBASE();
+    var("$INSBASE");
+    w.point(10, ins.x, ins.y, ins.z);
+    OdGeExtents3d ext;
+    OdGePoint3d lo(1e20, 1e20, 1e20), hi(-1e20, -1e20, -1e20);
+    if (modelSpaceExtents(db_, ext)) {
+      lo = ext.minPoint();
+      hi = ext.maxPoint();
+    }
+    var("$EXTMIN");
+    w.point(10, lo.x, lo.y, lo.z);
+    var("$EXTMAX");
+    w.point(10, hi.x, hi.y, hi.z);
+    var("$LTSCALE");
+    w.real(40, db_.getLTSCALE());
+    var("$TEXTSIZE");
+    w.real(40, db_.getTEXTSIZE());
+    var("$TEXTSTYLE");
+    w.text(7, symbolName(db_.getTEXTSTYLE()).empty() ? L"Standard" : symbolName(db_.getTEXTSTYLE()));
+    var("$CLAYER");
+    w.text(8, symbolName(db_.getCLAYER()).empty() ? L"0" : symbolName(db_.getCLAYER()));
+    var("$HANDSEED");
+    w.handle(5, handseed);
+    w.raw(0, "ENDSEC");
+  }
+
+  // ---- CLASSES: every class of a custom entity in the drawing.
+  std::vector<ClassRow> collectClasses() {
+    std::vector<ClassRow> rows;
+    auto add = [&](ClassRow row) {
+      for (const ClassRow& r : rows)
+        if (r.className == row.className) return;
+      rows.push_back(std::move(row));
+    };
+    OdDbBlockTablePtr bt = openAs<OdDbBlockTable>(db_.getBlockTableId());
+    if (bt.isNull()) return rows;
+    for (OdDbObjectId bid : bt->recordIds()) {
+      OdDbBlockTableRecordPtr btr = openAs<OdDbBlockTableRecord>(bid);
+      if (btr.isNull()) continue;
+      for (OdDbObjectId eid : btr->entityIds()) {
+        if (eid.isErased()) continue;
+        OdDbEntityPtr e = openAs<OdDbEntity>(eid);
+        if (e.isNull() || entityTypeOf(e)) continue;
+        ClassRow row;
+        if (OdDbProxyEntity* p = OdDbProxyEntity::cast(e.get())) {
+          row.className = p->originalClassName().str();
+          row.dxfName = p->originalDxfName().str();
+          row.appName = p->applicationDescription().str();
+          row.proxyFlags = p->proxyFlags();
+          row.wasProxy = true;
+        } else {
+          OdRxClass* cls = e->isA();
+          row.className = cls->name().str();
+          row.dxfName = cls->dxfName().str();
+          row.appName = cls->appName().str();
+          row.proxyFlags = cls->proxyFlags();
+        }
+        if (row.dxfName.empty()) row.dxfName = nameKey(row.className);
+        add(row);
+      }
+    }
+    return rows;
+  }
+
+  void writeClasses(WriteCtx& c) {
+    TagWriter& w = c.w;
+    w.raw(0, "SECTION");
+    w.raw(2, "CLASSES");
+    for (const ClassRow& r : c.classes) {
+      w.raw(0, "CLASS");
+      w.text(1, r.dxfName);
+      w.text(2, r.className);
+      w.text(3, r.appName);
+      w.integer(90, r.proxyFlags);
+      w.integer(280, r.wasProxy ? 1 : 0);
+      w.integer(281, 1);
+    }
+    w.raw(0, "ENDSEC");
+  }
+
+  // ---- TABLES
+  void tableHead(WriteCtx& c, const char* name, uint64_t h, unsigned count) {
+    TagWriter& w = c.w;
+    w.raw(0, "TABLE");
+    w.raw(2, name);
+    w.handle(5, h);
+    w.handle(330, 0);
+    w.raw(100, "AcDbSymbolTable");
+    w.integer(70, count);
+    if (std::string_view(name) == "DIMSTYLE") w.raw(100, "AcDbDimStyleTable");
+  }
+
+  void recordHead(WriteCtx& c, const char* type, const char* subclass, uint64_t h, uint64_t table,
+                  const std::wstring& name, int flags, int handleCode = 5) {
+    TagWriter& w = c.w;
+    w.raw(0, type);
+    w.handle(handleCode, h);
+    w.handle(330, table);
+    w.raw(100, "AcDbSymbolTableRecord");
+    w.raw(100, subclass);
+    w.text(2, name);
+    w.integer(70, flags);
+  }
+
+  std::vector<OdDbSymbolTableRecordPtr> records(OdDbObjectId tableId) {
+    std::vector<OdDbSymbolTableRecordPtr> out;
+    OdDbSymbolTablePtr t = openAs<OdDbSymbolTable>(tableId);
+    if (t.isNull()) return out;
+    for (OdDbObjectId id : t->recordIds()) {
+      if (id.isErased()) continue;
+      OdDbSymbolTableRecordPtr r = openAs<OdDbSymbolTableRecord>(id);
+      if (!r.isNull()) out.push_back(r);
+    }
+    return out;
+  }
+
+  void writeTables(WriteCtx& c) {
+    TagWriter& w = c.w;
+    w.raw(0, "SECTION");
+    w.raw(2, "TABLES");
+
+    // VPORT: one active viewport around the drawing.
+    uint64_t vt = c.extraHandle();
+    tableHead(c, "VPORT", vt, 1);
+    recordHead(c, "VPORT", "AcDbViewportTableRecord", c.extraHandle(), vt, L"*ACTIVE", 0);
+    OdGeExtents3d ext;
+    OdGePoint3d mid(0, 0, 0);
+    double height = 100;
+    if (modelSpaceExtents(db_, ext)) {
+      mid = OdGePoint3d((ext.minPoint().x + ext.maxPoint().x) / 2, (ext.minPoint().y + ext.maxPoint().y) / 2, 0);
+      height = std::max(1.0, (ext.maxPoint().y - ext.minPoint().y) * 1.1);
+    }
+    w.point2(10, 0, 0);
+    w.point2(11, 1, 1);
+    w.point2(12, mid.x, mid.y);
+    w.real(40, height);
+    w.real(41, 1.5);
+    w.raw(0, "ENDTAB");
+
+    auto ltypes = records(db_.getLinetypeTableId());
+    tableHead(c, "LTYPE", hnd(db_.getLinetypeTableId()), static_cast<unsigned>(ltypes.size()));
+    for (auto& r : ltypes) {
+      OdDbLinetypeTableRecord* l = OdDbLinetypeTableRecord::cast(r.get());
+      recordHead(c, "LTYPE", "AcDbLinetypeTableRecord", hnd(l), hnd(db_.getLinetypeTableId()), l->getName().str(), 0);
+      w.text(3, l->comments().str());
+      w.integer(72, 65);
+      w.integer(73, l->numDashes());
+      w.real(40, l->patternLength());
+      for (int i = 0; i < l->numDashes(); ++i) {
+        w.real(49, l->dashLengthAt(i));
+        w.integer(74, 0);
+      }
+    }
+    w.raw(0, "ENDTAB");
+
+    auto layers = records(db_.getLayerTableId());
+    tableHead(c, "LAYER", hnd(db_.getLayerTableId()), static_cast<unsigned>(layers.size()));
+    for (auto& r : layers) {
+      OdDbLayerTableRecord* l = OdDbLayerTableRecord::cast(r.get());
+      int flags = (l->isFrozen() ? 1 : 0) | (l->isLocked() ? 4 : 0);
+      recordHead(c, "LAYER", "AcDbLayerTableRecord", hnd(l), hnd(db_.getLayerTableId()), l->getName().str(), flags);
+      int color = l->colorIndex();
+      w.integer(62, l->isOff() ? -color : color);
+      if (l->color().isByColor())
+        w.integer(420, (static_cast<int64_t>(l->color().red()) << 16) | (l->color().green() << 8) | l->color().blue());
+      std::wstring lt = symbolName(l->linetypeObjectId());
+      w.text(6, lt.empty() ? L"Continuous" : lt);
+      if (!l->isPlottable()) w.integer(290, 0);
+      w.integer(370, l->lineWeight());
+      w.handle(390, 0);
+    }
+    w.raw(0, "ENDTAB");
+
+    auto styles = records(db_.getTextStyleTableId());
+    tableHead(c, "STYLE", hnd(db_.getTextStyleTableId()), static_cast<unsigned>(styles.size()));
+    for (auto& r : styles) {
+      OdDbTextStyleTableRecord* st = OdDbTextStyleTableRecord::cast(r.get());
+      int flags = (st->isShapeFile() ? 1 : 0) | (st->isVertical() ? 4 : 0);
+      recordHead(c, "STYLE", "AcDbTextStyleTableRecord", hnd(st), hnd(db_.getTextStyleTableId()),
+                 st->getName().str(), flags);
+      w.real(40, st->textSize());
+      w.real(41, st->xScale());
+      w.real(50, st->obliquingAngle() * 180.0 / kPi);
+      w.integer(71, st->flagBits());
+      w.real(42, st->priorSize());
+      w.text(3, st->fileName().str());
+      w.text(4, st->bigFontFileName().str());
+    }
+    w.raw(0, "ENDTAB");
+
+    tableHead(c, "VIEW", c.extraHandle(), 0);
+    w.raw(0, "ENDTAB");
+    tableHead(c, "UCS", c.extraHandle(), 0);
+    w.raw(0, "ENDTAB");
+
+    auto apps = records(db_.getRegAppTableId());
+    tableHead(c, "APPID", hnd(db_.getRegAppTableId()), static_cast<unsigned>(apps.size()));
+    for (auto& r : apps)
+      recordHead(c, "APPID", "AcDbRegAppTableRecord", hnd(r.get()), hnd(db_.getRegAppTableId()), r->getName().str(), 0);
+    w.raw(0, "ENDTAB");
+
+    auto dims = records(db_.getDimStyleTableId());
+    tableHead(c, "DIMSTYLE", hnd(db_.getDimStyleTableId()), static_cast<unsigned>(dims.size()));
+    for (auto& r : dims) {
+      OdDbDimStyleTableRecord* d = OdDbDimStyleTableRecord::cast(r.get());
+      recordHead(c, "DIMSTYLE", "AcDbDimStyleTableRecord", hnd(d), hnd(db_.getDimStyleTableId()),
+                 d->getName().str(), 0, 105);
+      w.real(40, d->dimscale());
+      w.real(41, d->dimasz());
+      w.real(140, d->dimtxt());
+      if (!d->dimtxsty().isNull()) w.handle(340, hnd(d->dimtxsty()));
+    }
+    w.raw(0, "ENDTAB");
+
+    auto blocks = records(db_.getBlockTableId());
+    tableHead(c, "BLOCK_RECORD", hnd(db_.getBlockTableId()), static_cast<unsigned>(blocks.size()));
+    for (auto& r : blocks) {
+      c.w.raw(0, "BLOCK_RECORD");
+      c.w.handle(5, hnd(r.get()));
+      c.w.handle(330, hnd(db_.getBlockTableId()));
+      c.w.raw(100, "AcDbSymbolTableRecord");
+      c.w.raw(100, "AcDbBlockTableRecord");
+      c.w.text(2, r->getName().str());
+    }
+    w.raw(0, "ENDTAB");
+    w.raw(0, "ENDSEC");
+  }
+
+  // ---- BLOCKS
+  void writeBlocks(WriteCtx& c) {
+    TagWriter& w = c.w;
+    w.raw(0, "SECTION");
+    w.raw(2, "BLOCKS");
+    for (auto& r : records(db_.getBlockTableId())) {
+      OdDbBlockTableRecord* btr = OdDbBlockTableRecord::cast(r.get());
+      bool layout = btr->objectId() == db_.getModelSpaceId() || btr->objectId() == db_.getPaperSpaceId();
+      OdGePoint3d o = btr->origin();
+      w.raw(0, "BLOCK");
+      w.handle(5, c.extraHandle());
+      w.handle(330, hnd(btr));
+      w.raw(100, "AcDbEntity");
+      if (btr->objectId() == db_.getPaperSpaceId()) w.integer(67, 1);
+      w.raw(8, "0");
+      w.raw(100, "AcDbBlockBegin");
+      w.text(2, btr->getName().str());
+      w.integer(70, btr->hasAttributeDefinitions() ? 2 : (btr->isAnonymous() ? 1 : 0));
+      w.point(10, o.x, o.y, o.z);
+      w.text(3, btr->getName().str());
+      w.raw(1, "");
+      if (!layout) writeBlockEntities(c, btr);
+      w.raw(0, "ENDBLK");
+      w.handle(5, c.extraHandle());
+      w.handle(330, hnd(btr));
+      w.raw(100, "AcDbEntity");
+      if (btr->objectId() == db_.getPaperSpaceId()) w.integer(67, 1);
+      w.raw(8, "0");
+      w.raw(100, "AcDbBlockEnd");
+    }
+    w.raw(0, "ENDSEC");
+  }
+
+  void writeBlockEntities(WriteCtx& c, const OdDbBlockTableRecord* btr) {
+    for (OdDbObjectId id : btr->entityIds()) {
+      if (id.isErased()) continue;
+      OdDbEntityPtr e = openAs<OdDbEntity>(id);
+      if (!e.isNull()) writeEntity(c, e.get(), hnd(btr));
+    }
+  }
+
+  void writeEntitiesSection(WriteCtx& c) {
+    c.w.raw(0, "SECTION");
+    c.w.raw(2, "ENTITIES");
+    for (OdDbObjectId space : {db_.getModelSpaceId(), db_.getPaperSpaceId()}) {
+      OdDbBlockTableRecordPtr btr = openAs<OdDbBlockTableRecord>(space);
+      if (!btr.isNull()) writeBlockEntities(c, btr.get());
+    }
+    c.w.raw(0, "ENDSEC");
+  }
+
+  void writeEntity(WriteCtx& c, const OdDbEntity* e, uint64_t owner) {
+    if (const EntityType* type = entityTypeOf(e)) {
+      writeEntityHead(e, type->dxfName, c, owner);
+      type->write(e, c);
+      writeEntityTail(e, c);
+      if (const OdDbBlockReference* ref = OdDbBlockReference::cast(e)) writeAttributes(c, ref);
+      return;
+    }
+    writeProxy(c, e, owner);
+  }
+
+  void writeAttributes(WriteCtx& c, const OdDbBlockReference* ref) {
+    bool any = false;
+    for (OdDbObjectId id : ref->attributeIds()) {
+      if (id.isErased()) continue;
+      OdDbEntityPtr a = openAs<OdDbEntity>(id);
+      if (a.isNull()) continue;
+      const EntityType* type = entityTypeByName("ATTRIB");
+      writeEntityHead(a, "ATTRIB", c, hnd(ref));
+      type->write(a, c);
+      writeEntityTail(a, c);
+      any = true;
+    }
+    if (!any) return;
+    c.w.raw(0, "SEQEND");
+    c.w.handle(5, c.extraHandle());
+    c.w.handle(330, hnd(ref));
+    c.w.raw(100, "AcDbEntity");
+    c.w.text(8, ref->layer().str());
+  }
+
+  // A custom entity: its class, its own record and what it draws.
+  void writeProxy(WriteCtx& c, const OdDbEntity* e, uint64_t owner) {
+    std::string data, graphics;
+    std::wstring className;
+    int format = 0;
+    if (const OdDbProxyEntity* p = OdDbProxyEntity::cast(e)) {
+      data = bytesOf(p->data());
+      graphics = bytesOf(p->graphicsData());
+      className = p->originalClassName().str();
+      format = (p->dwgVersion() & 0xFFFF) | ((p->maintVersion() & 0xFFFF) << 16);
+    } else {
+      OdDbMemoryFiler filer(const_cast<OdDbDatabase*>(&db_));
+      e->dwgOutFields(&filer);
+      data = filer.buffer();
+      graphics = proxyGraphicsOf(e);
+      className = e->isA()->name().str();
+      int maint = 0;
+      int ver = e->isA()->getClassVersion(maint);
+      format = (ver & 0xFFFF) | ((maint & 0xFFFF) << 16);
+    }
+    writeEntityHead(e, "ACAD_PROXY_ENTITY", c, owner);
+    TagWriter& w = c.w;
+    w.raw(100, "AcDbProxyEntity");
+    w.integer(90, 498);
+    w.integer(91, kProxyClassBase + c.classIndex(className));
+    w.integer(92, static_cast<int64_t>(graphics.size()));
+    if (!graphics.empty()) w.binary(310, graphics);
+    w.integer(93, static_cast<int64_t>(data.size()) * 8);
+    if (!data.empty()) w.binary(310, data);
+    w.integer(94, 0);
+    w.integer(95, format);
+    w.integer(70, 0);
+    writeEntityTail(e, c);
+  }
+
+  // ---- OBJECTS: the dictionaries from the named-object dictionary down, and groups.
+  void writeObjects(WriteCtx& c) {
+    c.w.raw(0, "SECTION");
+    c.w.raw(2, "OBJECTS");
+    OdDbDictionaryPtr root = openAs<OdDbDictionary>(db_.getNamedObjectsDictionaryId());
+    if (!root.isNull()) writeDictionary(c, root.get(), 0);
+    c.w.raw(0, "ENDSEC");
+  }
+
+  void writeDictionary(WriteCtx& c, const OdDbDictionary* d, uint64_t owner) {
+    TagWriter& w = c.w;
+    std::vector<OdDbObjectPtr> children;
+    std::vector<std::wstring> keys;
+    for (const OdDbDictionary::Entry& en : d->entries()) {
+      if (en.id.isErased()) continue;
+      OdDbObjectPtr o = en.id.safeOpenObject(OdDb::kForRead);
+      if (!OdDbDictionary::cast(o.get()) && !OdDbGroup::cast(o.get())) continue;
+      children.push_back(o);
+      keys.push_back(en.key.str());
+    }
+    w.raw(0, "DICTIONARY");
+    w.handle(5, hnd(d));
+    w.handle(330, owner);
+    w.raw(100, "AcDbDictionary");
+    w.integer(281, 1);
+    for (size_t i = 0; i < children.size(); ++i) {
+      w.text(3, keys[i]);
+      w.handle(350, hnd(children[i].get()));
+    }
+    for (const OdDbObjectPtr& o : children) {
+      if (const OdDbDictionary* sub = OdDbDictionary::cast(o.get())) writeDictionary(c, sub, hnd(d));
+      else writeGroup(c, OdDbGroup::cast(o.get()), hnd(d));
+    }
+  }
+
+  void writeGroup(WriteCtx& c, const OdDbGroup* g, uint64_t owner) {
+    TagWriter& w = c.w;
+    w.raw(0, "GROUP");
+    w.handle(5, hnd(g));
+    w.raw(102, "{ACAD_REACTORS");
+    w.handle(330, owner);
+    w.raw(102, "}");
+    w.handle(330, owner);
+    w.raw(100, "AcDbGroup");
+    w.text(300, g->description().str());
+    w.integer(70, g->isAnonymous() ? 1 : 0);
+    w.integer(71, g->isSelectable() ? 1 : 0);
+    OdDbObjectIdArray ids;
+    g->allEntityIds(ids);
+    for (OdDbObjectId id : ids) w.handle(340, hnd(id));
+  }
+
+  const OdDbDatabase& db_;
+  TextCodec codec_;
+};
+
+}  // namespace
+
+int WriteCtx::classIndex(const std::wstring& className) const {
+  for (size_t i = 0; i < classes.size(); ++i)
+    if (classes[i].className == className) return static_cast<int>(i);
+  return 0;
+}
+
+bool modelSpaceExtents(const OdDbDatabase& db, OdGeExtents3d& ext) {
+  OdDbBlockTableRecordPtr ms = openAs<OdDbBlockTableRecord>(db.getModelSpaceId());
+  if (ms.isNull()) return false;
+  bool any = false;
+  for (OdDbObjectId id : ms->entityIds()) {
+    if (id.isErased()) continue;
+    OdDbEntityPtr e = openAs<OdDbEntity>(id);
+    OdGeExtents3d one;
+    if (e.isNull() || e->getGeomExtents(one) != eOk) continue;
+    if (!any) ext = one;
+    else ext.addExt(one);
+    any = true;
+  }
+  return any;
+}
+
+std::string writeDxf(const OdDbDatabase& db) { return Writer(db).run(); }
+
+}  // namespace dxf

@@ -1,0 +1,422 @@
+// Drawings through DXF: every entity type and value survives a round trip;
+// custom entities travel as proxies; broken files fail with the line and
+// leave the drawing as it was; real files' quirks read.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "data/DxfTestDrawing.inc"
+#include "oddb/dxf/DxfError.h"
+#include "oddb/dxf/DxfIo.h"
+#include "oddb/dxf/DxfReader.h"
+#include "oddb/dxf/DxfStructure.h"
+
+namespace {
+
+// Registers the test label class for one test.
+struct LabelClass {
+  LabelClass() { DxfTestLabel::rxInit(); }
+  ~LabelClass() { DxfTestLabel::rxUninit(); }
+};
+
+OdDbDatabasePtr readText(const std::string& text) {
+  OdDbDatabasePtr db = OdDbDatabase::createObject(false);
+  dxf::readDxf(*db, text);
+  return db;
+}
+
+std::vector<OdDbEntityPtr> modelSpace(OdDbDatabase& db) {
+  std::vector<OdDbEntityPtr> out;
+  OdDbBlockTableRecordPtr ms = db.getModelSpaceId().safeOpenObject();
+  for (OdDbObjectId id : ms->entityIds())
+    if (!id.isErased()) out.push_back(OdDbEntity::cast(id.safeOpenObject().get()));
+  return out;
+}
+
+template <class T>
+OdSmartPtr<T> as(const OdDbEntityPtr& e) {
+  return OdSmartPtr<T>(T::cast(e.get()));
+}
+
+void expectPoint(const OdGePoint3d& a, const OdGePoint3d& b, const char* what) {
+  EXPECT_EQ(a.x, b.x) << what;
+  EXPECT_EQ(a.y, b.y) << what;
+  EXPECT_EQ(a.z, b.z) << what;
+}
+
+void expectSameText(const OdDbText* a, const OdDbText* b) {
+  EXPECT_EQ(a->textString(), b->textString());
+  expectPoint(a->position(), b->position(), "text position");
+  expectPoint(a->alignmentPoint(), b->alignmentPoint(), "text alignment");
+  EXPECT_EQ(a->height(), b->height());
+  EXPECT_DOUBLE_EQ(a->rotation(), b->rotation());
+  EXPECT_EQ(a->widthFactor(), b->widthFactor());
+  EXPECT_DOUBLE_EQ(a->oblique(), b->oblique());
+  EXPECT_EQ(a->horizontalMode(), b->horizontalMode());
+  EXPECT_EQ(a->verticalMode(), b->verticalMode());
+  EXPECT_EQ(a->textStyleName(), b->textStyleName());
+}
+
+std::vector<std::pair<int, std::string>> xdataItems(const OdDbObject* o) {
+  std::vector<std::pair<int, std::string>> out;
+  OdResBufPtr rb = o->xData();
+  for (OdResBuf* p = rb.get(); p; p = p->next().get()) {
+    std::ostringstream v;
+    v.precision(17);
+    int c = p->restype();
+    if (c >= 1010 && c <= 1013) v << p->getPoint3d().x << "," << p->getPoint3d().y << "," << p->getPoint3d().z;
+    else if (c >= 1040 && c <= 1042) v << p->getDouble();
+    else if (c == 1070) v << p->getInt16();
+    else if (c == 1071) v << p->getInt32();
+    else if (c == 1005) v << static_cast<OdUInt64>(p->getHandle());
+    else if (c == 1004) v << p->getBinaryChunk().size() << ":" << int(p->getBinaryChunk()[0]);
+    else v << p->getString().toUtf8();
+    out.push_back({c, v.str()});
+  }
+  return out;
+}
+
+TEST(DxfDatabase, EveryEntityTypeAndValueSurvivesARoundTrip) {
+  LabelClass label;
+  OdDbDatabasePtr src = OdDbDatabase::createObject(true);
+  sample(*src);
+  OdDbDatabasePtr dst = readText(dxf::writeDxf(*src));
+  std::vector<OdDbEntityPtr> a = modelSpace(*src), b = modelSpace(*dst);
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(a[i]->isA(), b[i]->isA());
+    EXPECT_EQ(a[i]->handle(), b[i]->handle());
+    EXPECT_EQ(a[i]->layer(), b[i]->layer());
+    EXPECT_EQ(a[i]->colorIndex(), b[i]->colorIndex());
+    EXPECT_EQ(a[i]->linetype(), b[i]->linetype());
+    EXPECT_EQ(xdataItems(a[i]), xdataItems(b[i]));
+  }
+  ASSERT_EQ(a.size(), 8u);
+  expectPoint(as<OdDbLine>(b[0])->startPoint(), as<OdDbLine>(a[0])->startPoint(), "line start");
+  expectPoint(as<OdDbLine>(b[0])->endPoint(), as<OdDbLine>(a[0])->endPoint(), "line end");
+  EXPECT_EQ(xdataItems(b[0]).size(), 16u);
+  OdDbArcPtr arc0 = as<OdDbArc>(a[1]), arc1 = as<OdDbArc>(b[1]);
+  expectPoint(arc1->center(), arc0->center(), "arc centre");
+  EXPECT_EQ(arc1->radius(), arc0->radius());
+  EXPECT_DOUBLE_EQ(arc1->startAngle(), arc0->startAngle());
+  EXPECT_DOUBLE_EQ(arc1->endAngle(), arc0->endAngle());
+  expectPoint(as<OdDbCircle>(b[2])->center(), as<OdDbCircle>(a[2])->center(), "circle centre");
+  EXPECT_EQ(as<OdDbCircle>(b[2])->radius(), as<OdDbCircle>(a[2])->radius());
+  OdDbPolylinePtr p0 = as<OdDbPolyline>(a[3]), p1 = as<OdDbPolyline>(b[3]);
+  ASSERT_EQ(p1->numVerts(), p0->numVerts());
+  EXPECT_EQ(p1->isClosed(), p0->isClosed());
+  for (unsigned k = 0; k < p0->numVerts(); ++k) {
+    OdGePoint2d q0, q1;
+    p0->getPointAt(k, q0);
+    p1->getPointAt(k, q1);
+    EXPECT_EQ(q0, q1);
+    EXPECT_EQ(p0->getBulgeAt(k), p1->getBulgeAt(k));
+  }
+  expectPoint(as<OdDbPoint>(b[4])->position(), as<OdDbPoint>(a[4])->position(), "point");
+  expectSameText(as<OdDbText>(a[5]), as<OdDbText>(b[5]));
+
+  OdDbBlockReferencePtr r0 = as<OdDbBlockReference>(a[6]), r1 = as<OdDbBlockReference>(b[6]);
+  expectPoint(r1->position(), r0->position(), "insert position");
+  EXPECT_EQ(r1->scaleFactors().sx, 2);
+  EXPECT_EQ(r1->scaleFactors().sy, 3);
+  EXPECT_DOUBLE_EQ(r1->rotation(), r0->rotation());
+  EXPECT_EQ(dxf::symbolName(r1->blockTableRecord()), L"TB_标题");
+  ASSERT_EQ(r1->attributeIds().size(), 1u);
+  OdDbAttributePtr at0 = r0->attributeIds()[0].safeOpenObject(), at1 = r1->attributeIds()[0].safeOpenObject();
+  EXPECT_EQ(at1->tag(), at0->tag());
+  expectSameText(at0, at1);
+  EXPECT_EQ(at1->ownerId(), r1->objectId());
+
+  OdDbBlockTableRecordPtr blk = r1->blockTableRecord().safeOpenObject();
+  expectPoint(blk->origin(), OdGePoint3d(1, 1, 0), "block origin");
+  ASSERT_EQ(blk->entityIds().size(), 2u);
+  OdDbAttributeDefinitionPtr def = blk->entityIds()[1].safeOpenObject();
+  EXPECT_EQ(def->tag(), L"名称");
+  EXPECT_EQ(def->prompt(), L"输入名称");
+  EXPECT_EQ(def->textString(), L"默认");
+
+  OdSmartPtr<DxfTestLabel> l0 = as<DxfTestLabel>(a[7]), l1 = as<DxfTestLabel>(b[7]);
+  ASSERT_FALSE(l1.isNull()) << "the label revives from its record";
+  EXPECT_EQ(l1->text, l0->text);
+  expectPoint(l1->position, l0->position, "label position");
+  EXPECT_EQ(l1->height, l0->height);
+  EXPECT_EQ(l1->flags, -3);
+  EXPECT_EQ(l1->layer(), L"标注");
+
+  OdDbDictionaryPtr groups = dst->getGroupDictionaryId().safeOpenObject();
+  OdDbGroupPtr slabs = groups->getAt(L"SLABS", OdDb::kForRead);
+  ASSERT_FALSE(slabs.isNull());
+  OdDbObjectIdArray members;
+  slabs->allEntityIds(members);
+  ASSERT_EQ(members.size(), 2u);
+  EXPECT_EQ(members[0], b[0]->objectId());
+  EXPECT_EQ(members[1], b[5]->objectId());
+  EXPECT_EQ(slabs->description(), L"石材组");
+  int anonymous = 0;
+  for (const OdDbDictionary::Entry& en : groups->entries()) {
+    OdDbGroupPtr g = en.id.safeOpenObject();
+    if (g->isAnonymous()) ++anonymous;
+  }
+  EXPECT_EQ(anonymous, 1);
+  EXPECT_GT(dst->handseed(), b[7]->handle());
+}
+
+// The proxy's record lines (the 310 groups after the 93 group) of a file.
+std::string entityDataOf(const std::string& text) {
+  dxf::Structure s = dxf::parseStructure(text);
+  std::string data;
+  for (const dxf::Record& r : s.find("ENTITIES")->records) {
+    if (r.type != "ACAD_PROXY_ENTITY") continue;
+    bool inData = false;
+    for (const dxf::Tag& t : r.tags) {
+      if (t.code == 93) inData = true;
+      else if (t.code == 310 && inData) data += t.toBinary();
+      else inData = false;
+    }
+  }
+  return data;
+}
+
+TEST(DxfDatabase, UnregisteredClassStaysAProxyWrittenBackUnchanged) {
+  std::string first;
+  {
+    LabelClass label;
+    OdDbDatabasePtr src = OdDbDatabase::createObject(true);
+    sample(*src);
+    first = dxf::writeDxf(*src);
+  }
+  OdDbDatabasePtr db = readText(first);
+  std::vector<OdDbEntityPtr> ents = modelSpace(*db);
+  ASSERT_EQ(ents.size(), 8u);
+  OdDbProxyEntityPtr proxy = as<OdDbProxyEntity>(ents[7]);
+  ASSERT_FALSE(proxy.isNull());
+  EXPECT_EQ(proxy->originalClassName(), L"DxfTestLabel");
+  EXPECT_EQ(proxy->originalDxfName(), L"ACDXFTESTLABEL");
+  EXPECT_EQ(proxy->layer(), L"标注");
+  std::string second = dxf::writeDxf(*db);
+  ASSERT_FALSE(entityDataOf(first).empty());
+  EXPECT_EQ(entityDataOf(second), entityDataOf(first));
+  // Its drawing is the stored one.
+  OdGiPrimitiveRecorder rec(db.get());
+  proxy->worldDraw(&rec);
+  ASSERT_EQ(rec.primitives().size(), 2u);
+  EXPECT_EQ(rec.primitives()[1].text, L"A-01 石材");
+
+  // Loaded later, the class revives from the unchanged record.
+  LabelClass label;
+  OdDbDatabasePtr revived = readText(second);
+  OdSmartPtr<DxfTestLabel> l = as<DxfTestLabel>(modelSpace(*revived)[7]);
+  ASSERT_FALSE(l.isNull());
+  EXPECT_EQ(l->text, L"A-01 石材");
+  EXPECT_EQ(l->flags, -3);
+}
+
+TEST(DxfDatabase, NewerRecordKeepsTheProxy) {
+  LabelClass label;
+  OdDbDatabasePtr src = OdDbDatabase::createObject(true);
+  OdSmartPtr<DxfTestLabel> l = DxfTestLabel::createObject();
+  l->version = 2.0;
+  OdDbBlockTableRecordPtr ms = src->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  ms->appendOdDbEntity(l);
+  l = nullptr;
+  ms = nullptr;
+  std::string text = dxf::writeDxf(*src);
+  OdDbDatabasePtr db = readText(text);
+  std::vector<OdDbEntityPtr> ents = modelSpace(*db);
+  ASSERT_EQ(ents.size(), 1u);
+  EXPECT_FALSE(as<OdDbProxyEntity>(ents[0]).isNull());
+  EXPECT_EQ(entityDataOf(dxf::writeDxf(*db)), entityDataOf(text));
+}
+
+struct BrokenCase {
+  const char* name;
+  std::string text;
+  const char* message;  // part of the error
+};
+
+TEST(DxfDatabase, BrokenFileFailsWithTheLineAndLeavesTheDrawing) {
+  const std::string good = dxf::writeDxf(*OdDbDatabase::createObject(true));
+  const std::string ents = "  0\nSECTION\n  2\nENTITIES\n";
+  const std::vector<BrokenCase> cases = {
+      {"truncated", good.substr(0, good.size() / 2), "Unexpected end of file"},
+      {"bad number", ents + "  0\nLINE\n 10\nx1\n  0\nENDSEC\n  0\nEOF\n", "Invalid number \"x1\" for group code 10 at line 8"},
+      {"bad handle", ents + "  0\nLINE\n  5\nZZ\n  0\nENDSEC\n  0\nEOF\n", "at line 8"},
+      {"bad code", ents + "  0\nLINE\nten\n1\n", "Invalid group code \"ten\" at line 7"},
+      {"binary garbage", std::string("\x00\x01\x02\xff\n", 5), "Invalid group code \"????\" at line 1"},
+  };
+  char dir[] = "/tmp/dxf_test_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  for (const BrokenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = std::string(dir) + "/broken.dxf";
+    std::ofstream(path, std::ios::binary) << c.text;
+    OdDbDatabasePtr db = OdDbDatabase::createObject(true);
+    OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->setEndPoint(OdGePoint3d(1, 2, 3));
+    OdDbObjectId lineId = ms->appendOdDbEntity(line);
+    line = nullptr;
+    ms = nullptr;
+    try {
+      db->readDwgFile(OdString::fromUtf8(path));
+      ADD_FAILURE() << "no error";
+    } catch (const OdError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+    std::vector<OdDbEntityPtr> left = modelSpace(*db);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0]->objectId(), lineId);
+    std::remove(path.c_str());
+  }
+  rmdir(dir);
+}
+
+TEST(DxfDatabase, EveryTruncationFailsCleanly) {
+  LabelClass label;
+  OdDbDatabasePtr src = OdDbDatabase::createObject(true);
+  sample(*src);
+  const std::string text = dxf::writeDxf(*src);
+  int failures = 0;
+  for (size_t cut = 0; cut + 8 < text.size(); cut += 61) {
+    try {
+      readText(text.substr(0, cut));
+      ADD_FAILURE() << "a file cut at " << cut << " read";
+    } catch (const dxf::DxfError& e) {
+      EXPECT_NE(std::string(e.what()).find(" at line "), std::string::npos);
+      ++failures;
+    }
+  }
+  EXPECT_GT(failures, 100);
+}
+
+TEST(DxfDatabase, SaveGoesThroughATemporaryFile) {
+  char dir[] = "/tmp/dxf_save_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string path = std::string(dir) + "/drawing.dxf";
+  std::ofstream(path) << "old contents";
+  OdDbDatabasePtr db = OdDbDatabase::createObject(true);
+  dxf::writeDxfFile(*db, path);
+  std::ifstream in(path);
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first, "  0");
+
+  // A save that cannot finish (the target is a folder) fails and leaves it.
+  std::string folder = std::string(dir) + "/folder.dxf";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  std::string keep = folder + "/keep";
+  std::ofstream(keep) << "x";
+  EXPECT_THROW(dxf::writeDxfFile(*db, folder), OdError);
+  std::ifstream kept(keep);
+  std::string x;
+  kept >> x;
+  EXPECT_EQ(x, "x");
+  // Nothing is left behind but the two.
+  int entries = 0;
+  std::string cmd = std::string("ls -A ") + dir + " | wc -l";
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    if (std::fscanf(p, "%d", &entries) != 1) entries = -1;
+    pclose(p);
+  }
+  EXPECT_EQ(entries, 2);
+  std::remove(keep.c_str());
+  rmdir(folder.c_str());
+  std::remove(path.c_str());
+  rmdir(dir);
+}
+
+TEST(DxfDatabase, ReadsWhatRealFilesContain) {
+  // R12 without handles, tables or an OBJECTS section; an unknown section,
+  // entity types this database does not hold, comments, CRLF line ends.
+  std::string r12 =
+      "999\r\nmade by hand\r\n"
+      "  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\nAC1009\r\n  0\r\nENDSEC\r\n"
+      "  0\r\nSECTION\r\n  2\r\nACDSDATA\r\n  0\r\nACDSSCHEMA\r\n 90\r\n0\r\n  0\r\nENDSEC\r\n"
+      "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n"
+      "  0\r\nLINE\r\n  8\r\nWALLS\r\n 10\r\n1.0\r\n 20\r\n2.0\r\n 11\r\n3.0\r\n 21\r\n4.0\r\n"
+      "  0\r\nPOLYLINE\r\n  8\r\n0\r\n 66\r\n1\r\n  0\r\nVERTEX\r\n 10\r\n0\r\n  0\r\nSEQEND\r\n"
+      "  0\r\nMTEXT\r\n  1\r\nskipped\r\n"
+      "  0\r\nTEXT\r\n  8\r\nWALLS\r\n 10\r\n5\r\n 20\r\n6\r\n 40\r\n2.5\r\n  1\r\nR12 text\r\n"
+      "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+  OdDbDatabasePtr db = readText(r12);
+  std::vector<OdDbEntityPtr> ents = modelSpace(*db);
+  ASSERT_EQ(ents.size(), 2u);
+  OdDbLinePtr line = as<OdDbLine>(ents[0]);
+  ASSERT_FALSE(line.isNull());
+  expectPoint(line->endPoint(), OdGePoint3d(3, 4, 0), "line end");
+  EXPECT_EQ(line->layer(), L"WALLS");
+  EXPECT_FALSE(line->handle().isNull());
+  EXPECT_NE(line->handle(), ents[1]->handle());
+  EXPECT_EQ(as<OdDbText>(ents[1])->textString(), L"R12 text");
+  // The standard contents are there for the drawing to be used and saved.
+  EXPECT_FALSE(db->getLayerZeroId().isNull());
+  EXPECT_FALSE(db->getGroupDictionaryId().isNull());
+  OdDbDatabasePtr again = readText(dxf::writeDxf(*db));
+  EXPECT_EQ(modelSpace(*again).size(), 2u);
+}
+
+struct CodePageCase {
+  const char* name;
+  std::string header;
+  std::string text;  // bytes of the TEXT's value
+};
+
+TEST(DxfDatabase, TextInEveryCodePageReadsAsUnicode) {
+  const std::vector<CodePageCase> cases = {
+      {"gbk", "  9\n$ACADVER\n  1\nAC1015\n  9\n$DWGCODEPAGE\n  3\nANSI_936\n", "\xD6\xD0\xCE\xC4-1"},
+      {"escapes", "  9\n$ACADVER\n  1\nAC1015\n  9\n$DWGCODEPAGE\n  3\nANSI_1252\n", "\\U+4E2D\\U+6587-1"},
+      {"utf-8", "  9\n$ACADVER\n  1\nAC1021\n  9\n$DWGCODEPAGE\n  3\nANSI_1252\n", "\xE4\xB8\xAD\xE6\x96\x87-1"},
+  };
+  for (const CodePageCase& c : cases) {
+    std::string text = "  0\nSECTION\n  2\nHEADER\n" + c.header + "  0\nENDSEC\n" +
+                       "  0\nSECTION\n  2\nENTITIES\n  0\nTEXT\n  5\n2A\n  1\n" + c.text +
+                       "\n 40\n1.0\n  0\nENDSEC\n  0\nEOF\n";
+    OdDbDatabasePtr db = readText(text);
+    std::vector<OdDbEntityPtr> ents = modelSpace(*db);
+    ASSERT_EQ(ents.size(), 1u) << c.name;
+    EXPECT_EQ(as<OdDbText>(ents[0])->textString(), L"中文-1") << c.name;
+    EXPECT_EQ(static_cast<OdUInt64>(ents[0]->handle()), 0x2Au) << c.name;
+  }
+  // Written: GBK bytes under ANSI_936.
+  OdDbDatabasePtr db = OdDbDatabase::createObject(true);
+  OdDbTextPtr t = OdDbText::createObject();
+  t->setTextString(L"中文");
+  OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  ms->appendOdDbEntity(t);
+  t = nullptr;
+  ms = nullptr;
+  std::string out = dxf::writeDxf(*db);
+  EXPECT_NE(out.find("$DWGCODEPAGE\n  3\nANSI_936\n"), std::string::npos);
+  EXPECT_NE(out.find("\n  1\n\xD6\xD0\xCE\xC4\n"), std::string::npos);
+}
+
+TEST(DxfDatabase, ReadsTheEzdxfFixtures) {
+  const char* source = std::getenv("QV_SOURCE");
+  ASSERT_NE(source, nullptr);
+  for (const char* name : {"ezdxf_ac1015_gbk.dxf", "ezdxf_ac1015_escapes.dxf", "ezdxf_ac1032_utf8.dxf"}) {
+    SCOPED_TRACE(name);
+    OdDbDatabasePtr db = OdDbDatabase::createObject(false);
+    dxf::readDxfFile(*db, std::string(source) + "/tests/platform/oddb/fixtures/" + name);
+    std::vector<OdDbEntityPtr> ents = modelSpace(*db);
+    ASSERT_EQ(ents.size(), 10u);
+    EXPECT_EQ(ents[0]->layer(), L"轮廓线");
+    EXPECT_EQ(xdataItems(ents[0]).size(), 16u);
+    EXPECT_EQ(as<OdDbText>(ents[6])->textString(), L"石材编号 A-01");
+    OdDbBlockReferencePtr ref = as<OdDbBlockReference>(ents[9]);
+    ASSERT_FALSE(ref.isNull());
+    ASSERT_EQ(ref->attributeIds().size(), 2u);
+    OdDbAttributePtr a = ref->attributeIds()[0].safeOpenObject();
+    EXPECT_EQ(a->tag(), L"名称");
+    EXPECT_EQ(a->textString(), L"大理石");
+  }
+}
+
+}  // namespace
