@@ -1,0 +1,48 @@
+#pragma once
+// Small helpers shared by the database tests.
+#include <gtest/gtest.h>
+
+#include "oddb/OdDb.h"
+
+// A fresh database that is the working one for the test's lifetime.
+class DbFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db = OdDbDatabase::createObject(true);
+        oddbHostApplicationServices()->setWorkingDatabase(db.get());
+    }
+    void TearDown() override { oddbHostApplicationServices()->setWorkingDatabase(nullptr); }
+
+    // Appends to model space and closes; answers the new id.
+    OdDbObjectId add(OdDbEntity* e) {
+        OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+        OdDbObjectId id = ms->appendOdDbEntity(e);
+        e->close();
+        return id;
+    }
+    OdDbObjectId addLayer(const OdString& name, bool locked = false) {
+        OdDbLayerTablePtr t = db->getLayerTableId().safeOpenObject(OdDb::kForWrite);
+        OdDbLayerTableRecordPtr l = OdDbLayerTableRecord::createObject();
+        l->setName(name);
+        l->setIsLocked(locked);
+        OdDbObjectId id = t->add(l);
+        l->close();
+        return id;
+    }
+    OdDbObjectId addRegApp(const OdString& name) {
+        OdDbRegAppTablePtr t = db->getRegAppTableId().safeOpenObject(OdDb::kForWrite);
+        OdDbRegAppTableRecordPtr r = OdDbRegAppTableRecord::createObject();
+        r->setName(name);
+        OdDbObjectId id = t->add(r);
+        r->close();
+        return id;
+    }
+
+    OdDbDatabasePtr db;
+};
+
+inline void expectNear(const OdGePoint3d& a, const OdGePoint3d& b, double tol = 1e-9) {
+    EXPECT_NEAR(a.x, b.x, tol);
+    EXPECT_NEAR(a.y, b.y, tol);
+    EXPECT_NEAR(a.z, b.z, tol);
+}
