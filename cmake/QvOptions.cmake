@@ -28,8 +28,11 @@ function(qv_add_gtest name)
   add_executable(${name} ${ARG_SOURCES})
   qv_project_target(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${QV_OUT} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "QV_BIN=${QV_OUT};QV_SOURCE=${CMAKE_SOURCE_DIR}")
+  # gtest_discover_tests splits a list-valued ENVIRONMENT property, so the
+  # variables are set by running each test through env instead.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+                        "/usr/bin/env;QV_BIN=${QV_OUT};QV_SOURCE=${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${QV_OUT} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # qv_add_pytest(NAME SCRIPT args...): an independent check run by Debian's python3.
