@@ -121,3 +121,26 @@ TEST_F(LabelFileTest, OtherReadersSeeTextAndArrowInTheProxyGraphics) {
 }
 
 }  // namespace
+
+namespace {
+
+// qvhost dump loads Slabtag and lists the label's own fields.
+TEST_F(LabelFileTest, HostDumpListsTheLabelsFields) {
+    const char* bin = std::getenv("QV_BIN");
+    if (!bin) GTEST_SKIP() << "QV_BIN not set (run through ctest)";
+    addLabel(Fill);
+    db->writeFile(OdString::fromGbk(file("d.dxf")));
+    const std::string out = file("dump.txt");
+    const std::string cmd = std::string(bin) + "/qvhost dump " + file("d.dxf") + " > " + out + " 2>/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::stringstream text;
+    text << std::ifstream(out).rdbuf();
+    const std::string dump = text.str();
+    for (const char* expected : {"\"type\":\"ACSLABTAG\"", "\"prefix\":\"F\"", "\"numberText\":\"AA\"",
+                                 "\"suffix\":\"\xe6\x9d\xbf\"", "\"alpha\":1", "\"arrow\":1", "\"paperScale\":10",
+                                 "\"angle\":30", "\"horzMode\":1", "\"vertMode\":2", "\"position\":[1200,600,0]",
+                                 "\"planerWidth\":1196", "\"area\":0.72", "\"zzUp\":1196", "\"zzLeft\":596"})
+        EXPECT_NE(dump.find(expected), std::string::npos) << expected << " in " << dump;
+}
+
+}  // namespace
