@@ -174,9 +174,9 @@ TEST(DbGe, CurveEndsAndParameters) {
     expectNear(mid, OdGePoint3d(1, 3, 0));
 }
 
-struct TransformFixture : DbFixture {};
+struct DbTransform : DbFixture {};
 
-TEST_F(TransformFixture, EveryEntityTypeFollowsTheTransform) {
+TEST_F(DbTransform, EveryEntityTypeFollowsTheTransform) {
     OdGeMatrix3d rot90 = OdGeMatrix3d::rotation(kPi / 2, OdGeVector3d::kZAxis);
     OdGeMatrix3d mirrorX = OdGeMatrix3d::mirroring(OdGePoint3d::kOrigin, OdGeVector3d::kXAxis);
     OdGeMatrix3d scale2 = OdGeMatrix3d::scaling(2.0);
