@@ -72,7 +72,7 @@ void InputCall::reject(const std::string& messageUtf8)
 
 std::string gbkPrompt(const char* prompt, const char* fallbackUtf8)
 {
-    return prompt ? GbkToUtf8(prompt) : std::string(fallbackUtf8);
+    return prompt ? GbkToUtf8(prompt) : "\n" + std::string(fallbackUtf8);
 }
 
 void setLastKeyword(const std::string& gbk) { g_lastKeyword = gbk; }

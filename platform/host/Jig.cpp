@@ -31,7 +31,7 @@ IcEdJig::DragStatus IcEdJig::drag()
 {
     haveSample_ = false;
     for (;;) {
-        const std::string prompt = prompt_.empty() ? std::string("指定点: ") : GbkToUtf8(prompt_);
+        const std::string prompt = prompt_.empty() ? std::string("\n指定点: ") : GbkToUtf8(prompt_);
         Answer a;
         if (!session().readAnswer(prompt, a))
             return kCancel;

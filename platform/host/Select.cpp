@@ -173,7 +173,7 @@ int interactiveSelection(const Filter* filter, std::vector<OdDbObjectId>& chosen
     };
     for (;;) {
         Answer a;
-        if (!session().readAnswer(removing ? "删除对象: " : "选择对象: ", a))
+        if (!session().readAnswer(removing ? "\n删除对象: " : "\n选择对象: ", a))
             return RTCAN;
         if (a.kind == Answer::kEntity) {
             const OdDbObjectId id = idOfName(a.name);
@@ -207,7 +207,7 @@ int interactiveSelection(const Filter* filter, std::vector<OdDbObjectId>& chosen
             if (w.size() == 3)
                 ok = parsePoint(w[1], last, c1) && parsePoint(w[2], c1, c2);
             else if (w.size() == 1)
-                ok = readPoint("指定第一个角点: ", c1) && readPoint("指定对角点: ", c2);
+                ok = readPoint("\n指定第一个角点: ", c1) && readPoint("\n指定对角点: ", c2);
             else
                 ok = false;
             if (!ok) {
@@ -233,7 +233,7 @@ int interactiveSelection(const Filter* filter, std::vector<OdDbObjectId>& chosen
                 // Points one per line until Enter.
                 for (;;) {
                     Answer pa;
-                    if (!session().readAnswer(fence.empty() ? "指定第一个栏选点: " : "指定下一个栏选点: ", pa))
+                    if (!session().readAnswer(fence.empty() ? "\n指定第一个栏选点: " : "\n指定下一个栏选点: ", pa))
                         return RTCAN;
                     if (pa.kind == Answer::kLine && trim(pa.line).empty())
                         break;

@@ -122,6 +122,8 @@ bool Session::readAnswer(const std::string& promptUtf8, Answer& answer)
     writePrompt(promptUtf8);
     std::string line;
     if (!readRawLine(line)) {
+        if (atCommandPrompt_)
+            return false;   // the input ended between commands: nothing was cancelled
         write("*取消*\n");
         ++cancels_;
         if (++promptsAfterEnd_ > kMaxPromptsAfterEnd)
@@ -190,7 +192,10 @@ void Session::runCommandLoop()
             beforePrompt();
         newLine();
         Answer a;
-        if (!readAnswer("命令: ", a)) {
+        atCommandPrompt_ = true;
+        const bool got = readAnswer("命令: ", a);
+        atCommandPrompt_ = false;
+        if (!got) {
             if (endOfInput_) {
                 runPostedCommands();
                 break;

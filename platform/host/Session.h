@@ -116,6 +116,7 @@ private:
     win::UserIo* io_ = nullptr;
     bool endOfInput_ = false;
     bool atLineStart_ = true;
+    bool atCommandPrompt_ = false;
     int cancels_ = 0;
     long promptsAfterEnd_ = 0;
     std::deque<Answer> fed_;
