@@ -210,6 +210,17 @@ TEST(PrivateProfile, UnwritableTargetsFailWithoutDamage) {
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("Folder.ini")));
 }
 
+TEST(PrivateProfile, WritingThroughALinkUpdatesItsTarget) {
+    TempDir dir;
+    std::string target = dir.file("real.ini");
+    std::string link = dir.file("Config.ini");
+    WriteFileBytes(target, "[A]\r\nx=1\r\n");
+    std::filesystem::create_symlink(target, link);
+    ASSERT_TRUE(WritePrivateProfileString("A", "x", "2", link.c_str()));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadFileBytes(target), "[A]\r\nx=2\r\n");
+}
+
 TEST(PrivateProfile, FailedWriteKeepsTheOldFileWhole) {
     TempDir dir;
     std::string file = dir.file("Config.ini");
