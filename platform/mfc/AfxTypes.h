@@ -185,6 +185,9 @@ public:
 #define SWP_SHOWWINDOW 0x40u
 #define SWP_HIDEWINDOW 0x80u
 
+#define SB_HORZ 0
+#define SB_VERT 1
+
 // GetWindowLong indexes.
 #define GWL_STYLE (-16)
 #define GWL_EXSTYLE (-20)

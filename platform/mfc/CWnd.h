@@ -89,6 +89,9 @@ public:
     void UpdateWindow() {}
     void SetRedraw(BOOL redraw = TRUE) {}
     BOOL IsWindow() const;
+    // Scroll positions (SB_HORZ, SB_VERT) in pixels or rows, as the window uses them.
+    int GetScrollPos(int bar) const;
+    int SetScrollPos(int bar, int pos, BOOL redraw = TRUE);
 
     // Focus.
     CWnd* SetFocus();

@@ -479,6 +479,17 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT) {
     return old != w->style;
 }
 BOOL CWnd::IsWindow() const { return ::IsWindow(m_hWnd); }
+int CWnd::GetScrollPos(int bar) const {
+    HWND__* w = Live(m_hWnd);
+    return w && (bar == SB_HORZ || bar == SB_VERT) ? w->scrollPos[bar] : 0;
+}
+int CWnd::SetScrollPos(int bar, int pos, BOOL) {
+    HWND__* w = Live(m_hWnd);
+    if (!w || (bar != SB_HORZ && bar != SB_VERT)) return 0;
+    int old = w->scrollPos[bar];
+    w->scrollPos[bar] = pos;
+    return old;
+}
 
 CWnd* CWnd::SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
 CWnd* CWnd::GetFocus() { return FromHandle(::GetFocus()); }

@@ -49,6 +49,7 @@ struct HWND__ {
     int selStart = 0, selEnd = 0;
     int limitText = 0;
     UINT defId = IDOK;
+    int scrollPos[2] = {0, 0};
 };
 
 namespace afximpl {
