@@ -52,11 +52,7 @@ bool ValidLayerName(const std::string& gbk) {
 
 void SetCurrent(OdDbDatabase* db, OdDbObjectId id, const std::string& gbkName) {
     db->setCLAYER(id);
-    sds_resbuf rb{};
-    rb.restype = RTSTR;
-    std::string name = gbkName;
-    rb.resval.rstring = &name[0];
-    icedSetVar("CLAYER", &rb);
+    SetClayerVariable(gbkName);
 }
 
 // The layer of that name, made when missing; null after a message when the

@@ -17,21 +17,40 @@ namespace cmd {
 
 namespace {
 
-// SETVAR CLAYER names a layer without going through the database: the
-// drawing's current layer follows the variable when that layer exists.
+// The CLAYER value the drawing's current layer was last matched with.
+std::string& SeenClayer() {
+    static std::string seen = "0";
+    return seen;
+}
+
+// SETVAR CLAYER names a layer without going through the database: once the
+// variable changes, the drawing's current layer follows it (when that layer
+// exists). A current layer set through the database is left alone.
 void FollowClayerVariable(OdDbDatabase* db) {
     sds_resbuf rb{};
     if (icedGetVar("CLAYER", &rb) != RTNORM || rb.restype != RTSTR)
         return;
-    const OdString name = OdString::fromGbk(rb.resval.rstring ? rb.resval.rstring : "");
+    const std::string value = rb.resval.rstring ? rb.resval.rstring : "";
     icad_free(rb.resval.rstring);
+    if (value == SeenClayer())
+        return;
+    SeenClayer() = value;
     OdDbLayerTablePtr table = db->getLayerTableId().safeOpenObject(OdDb::kForRead);
-    const OdDbObjectId id = table->getAt(name);
-    if (!id.isNull() && id != db->getCLAYER())
+    const OdDbObjectId id = table->getAt(OdString::fromGbk(value));
+    if (!id.isNull())
         db->setCLAYER(id);
 }
 
 }  // namespace
+
+void SetClayerVariable(const std::string& gbkName) {
+    sds_resbuf rb{};
+    rb.restype = RTSTR;
+    std::string name = gbkName;
+    rb.resval.rstring = &name[0];
+    icedSetVar("CLAYER", &rb);
+    SeenClayer() = gbkName;
+}
 
 OdDbDatabase* WorkingDatabase() {
     OdDbDatabase* db = oddbHostApplicationServices()->workingDatabase();

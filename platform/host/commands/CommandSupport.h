@@ -25,6 +25,9 @@ double UcsXAngle();
 // (a message was printed).
 OdDbObjectId AppendToModelSpace(OdDbEntity* entity);
 
+// Sets the CLAYER variable to match the drawing's current layer.
+void SetClayerVariable(const std::string& gbkName);
+
 // Erases (or brings back) one entity; false when it cannot be opened for write.
 bool EraseEntity(OdDbObjectId id, bool erase = true);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/Session.h"
+#include "host/commands/CommandSupport.h"
 #include "host/iced.h"
 #include "oddb/OdDbHostAppServices.h"
 #include "oddb/OdDbLayerTableRecord.h"
@@ -69,11 +70,8 @@ void SyncSessionVariables(OdDbDatabase* db, const std::string& path) {
     rb.restype = RTSTR;
     try {
         OdDbLayerTableRecordPtr layer = db->getCLAYER().openObject(OdDb::kForRead);
-        if (layer) {
-            std::string name = layer->getName().toGbk();
-            rb.resval.rstring = &name[0];
-            icedSetVar("CLAYER", &rb);
-        }
+        if (layer)
+            cmd::SetClayerVariable(layer->getName().toGbk());
     } catch (const OdError&) {
     }
     const std::string::size_type slash = path.find_last_of('/');

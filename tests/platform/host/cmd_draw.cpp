@@ -4,6 +4,7 @@
 #include "cmd_support.h"
 #include "oddb/OdDbArc.h"
 #include "oddb/OdDbCircle.h"
+#include "oddb/OdDbLayerTable.h"
 #include "oddb/OdDbLine.h"
 #include "oddb/OdDbPoint.h"
 #include "oddb/OdDbPolyline.h"
@@ -197,8 +198,18 @@ TEST_F(DrawCommand, NewEntitiesGoOnTheCurrentLayer) {
     command("LAYER", {"N", "B", ""});
     command("SETVAR", {"CLAYER", "B"});
     command("POINT", {"5,5"});
+    {
+        OdDbEntityPtr p = entities().back().safeOpenObject();
+        EXPECT_EQ(p->layer().toUtf8(), "B");
+    }
+    // A current layer set through the database is not undone by the variable.
+    {
+        OdDbLayerTablePtr layers = db->getLayerTableId().safeOpenObject();
+        db->setCLAYER(layers->getAt(OdString::fromUtf8("轮廓")));
+    }
+    command("POINT", {"6,6"});
     OdDbEntityPtr p = entities().back().safeOpenObject();
-    EXPECT_EQ(p->layer().toUtf8(), "B");
+    EXPECT_EQ(p->layer().toUtf8(), "轮廓");
 }
 
 }  // namespace
