@@ -1,0 +1,184 @@
+#include "quarvel/summary/SummaryData.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "oddb/OdError.h"
+#include "quarvel/settings/Environment.h"
+#include "sharekit/ImString.h"
+#include "slabtag/AcSlabtag.h"
+#include "win/Codepage.h"
+
+namespace {
+
+const double kSameSizeTolerance = 0.00001;
+
+int CodeValue(const CString& code) { return std::atoi(code); }
+
+CString Decimal(double value) { return IM_DoubleToString(value, 4, 0); }
+
+}  // namespace
+
+CSummaryData::CSummaryData(AcSlabtag* label)
+    : m_strProductName(label->GetPrefix()),
+      m_dWidth(label->GetPlanerWidth()),
+      m_dHeight(label->GetPlanerHeight()),
+      m_dAreaSum(0),
+      m_dUpSum(0),
+      m_dDownSum(0),
+      m_dLeftSum(0),
+      m_dRightSum(0) {
+    AddLabel(label);
+}
+
+bool CSummaryData::IsSameSlab(AcSlabtag* label) const {
+    return label->GetPrefix() == m_strProductName &&
+           std::fabs(label->GetPlanerHeight() - m_dHeight) <= kSameSizeTolerance &&
+           std::fabs(label->GetPlanerWidth() - m_dWidth) <= kSameSizeTolerance;
+}
+
+void CSummaryData::AddLabel(AcSlabtag* label) {
+    if (!label) return;
+    const CString code = label->GetNumber();
+    const int value = CodeValue(code);
+    INT_PTR at = 0;
+    while (at < m_arrCodes.GetSize() && CodeValue(m_arrCodes[at]) <= value) ++at;
+    m_arrCodes.InsertAt(at, code);
+    m_dAreaSum += label->GetArea();
+    m_dUpSum += label->GetZzUp();
+    m_dDownSum += label->GetZzDown();
+    m_dLeftSum += label->GetZzLeft();
+    m_dRightSum += label->GetZzRight();
+}
+
+CString CSummaryData::GetCodesText() const {
+    CString text;
+    const INT_PTR n = m_arrCodes.GetSize();
+    INT_PTR i = 0;
+    while (i < n) {
+        INT_PTR j = i + 1;
+        while (j < n && CodeValue(m_arrCodes[j]) == CodeValue(m_arrCodes[j - 1]) + 1) ++j;
+        if (j - i < 3) {
+            text += m_arrCodes[i] + "/";
+            ++i;
+        } else {
+            text += m_arrCodes[i] + "~" + m_arrCodes[j - 1] + "/";
+            i = j;
+        }
+    }
+    text.TrimRight('/');
+    return text;
+}
+
+double CSummaryData::GetLength() const { return GetEffectiveScale() * m_dWidth; }
+double CSummaryData::GetHeight() const { return GetEffectiveScale() * m_dHeight; }
+double CSummaryData::GetUpLength() const { return GetEffectiveScale() * m_dUpSum / 1000; }
+double CSummaryData::GetDownLength() const { return GetEffectiveScale() * m_dDownSum / 1000; }
+double CSummaryData::GetLeftLength() const { return GetEffectiveScale() * m_dLeftSum / 1000; }
+double CSummaryData::GetRightLength() const { return GetEffectiveScale() * m_dRightSum / 1000; }
+double CSummaryData::GetScaledArea() const {
+    const double s = GetEffectiveScale();
+    return s * (s * m_dAreaSum);
+}
+
+CSummaryDataList::CSummaryDataList(const OdDbObjectIdArray* ids) : m_pIds(ids) { Build(); }
+
+CSummaryDataList::~CSummaryDataList() {
+    while (m_arrRows.GetSize() > 0) {
+        delete m_arrRows[0];
+        m_arrRows.RemoveAt(0);
+    }
+}
+
+void CSummaryDataList::Build() {
+    if (!m_pIds) return;
+    for (unsigned i = 0; i < m_pIds->size(); ++i) {
+        try {
+            AcSlabtagPtr label = AcSlabtag::cast((*m_pIds)[i].openObject(OdDb::kForRead));
+            if (!label.isNull()) AddLabel(label.get());
+        } catch (const OdError&) {
+            // Not a label, or it does not open: skipped.
+        }
+    }
+}
+
+void CSummaryDataList::AddLabel(AcSlabtag* label) {
+    for (INT_PTR i = 0; i < m_arrRows.GetSize(); ++i)
+        if (m_arrRows[i]->IsSameSlab(label)) {
+            m_arrRows[i]->AddLabel(label);
+            return;
+        }
+    m_arrRows.Add(new CSummaryData(label));
+}
+
+CSummaryData* CSummaryDataList::GetAt(int i) const {
+    return i >= 0 && i < GetSize() ? m_arrRows[i] : nullptr;
+}
+
+int CSummaryDataList::GetTotalCount() const {
+    int n = 0;
+    for (int i = 0; i < GetSize(); ++i) n += m_arrRows[i]->GetCount();
+    return n;
+}
+
+double CSummaryDataList::GetTotalArea() const {
+    double a = 0;
+    for (int i = 0; i < GetSize(); ++i) a += m_arrRows[i]->GetScaledArea();
+    return a / 1000000;
+}
+
+double CSummaryDataList::GetTotalUp() const {
+    double v = 0;
+    for (int i = 0; i < GetSize(); ++i) v += m_arrRows[i]->GetUpLength();
+    return v;
+}
+double CSummaryDataList::GetTotalDown() const {
+    double v = 0;
+    for (int i = 0; i < GetSize(); ++i) v += m_arrRows[i]->GetDownLength();
+    return v;
+}
+double CSummaryDataList::GetTotalLeft() const {
+    double v = 0;
+    for (int i = 0; i < GetSize(); ++i) v += m_arrRows[i]->GetLeftLength();
+    return v;
+}
+double CSummaryDataList::GetTotalRight() const {
+    double v = 0;
+    for (int i = 0; i < GetSize(); ++i) v += m_arrRows[i]->GetRightLength();
+    return v;
+}
+
+int GetColumnWidthFor(const CString& name) {
+    const struct { const char* name; int width; } widths[] = {
+        {GBK("序号"), 40},   {GBK("产品名称"), 80}, {GBK("板材编号"), 80}, {GBK("长(MM)"), 60},
+        {GBK("高(MM)"), 60}, {GBK("数量(块)"), 60}, {"L1", 40},           {"L2", 40},
+        {"H1", 40},          {"H2", 40},           {GBK("面积"), 60},     {GBK("块数"), 60},
+    };
+    for (const auto& w : widths)
+        if (name.CompareNoCase(w.name) == 0) return w.width;
+    return 60;
+}
+
+CString GetBodyColumnText(const CString& name, int i, const CSummaryData& r) {
+    if (name.CompareNoCase(GBK("序号")) == 0) return IM_IntToString(i + 1);
+    if (name.CompareNoCase(GBK("产品名称")) == 0) return r.GetProductName();
+    if (name.CompareNoCase(GBK("板材编号")) == 0) return r.GetCodesText();
+    if (name.CompareNoCase(GBK("长(MM)")) == 0) return Decimal(r.GetLength());
+    if (name.CompareNoCase(GBK("高(MM)")) == 0) return Decimal(r.GetHeight());
+    if (name.CompareNoCase(GBK("数量(块)")) == 0) return IM_IntToString(r.GetCount());
+    if (name.CompareNoCase("L1") == 0) return Decimal(r.GetUpLength());
+    if (name.CompareNoCase("L2") == 0) return Decimal(r.GetDownLength());
+    if (name.CompareNoCase("H1") == 0) return Decimal(r.GetLeftLength());
+    if (name.CompareNoCase("H2") == 0) return Decimal(r.GetRightLength());
+    return CString();
+}
+
+CString GetTotalColumnText(const CString& name, const CSummaryDataList& list) {
+    if (name.CompareNoCase("L1") == 0) return Decimal(list.GetTotalUp());
+    if (name.CompareNoCase("L2") == 0) return Decimal(list.GetTotalDown());
+    if (name.CompareNoCase("H1") == 0) return Decimal(list.GetTotalLeft());
+    if (name.CompareNoCase("H2") == 0) return Decimal(list.GetTotalRight());
+    if (name.CompareNoCase(GBK("面积")) == 0) return Decimal(list.GetTotalArea());
+    if (name.CompareNoCase(GBK("块数")) == 0) return IM_IntToString(list.GetTotalCount());
+    return CString();
+}

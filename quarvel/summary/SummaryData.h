@@ -1,0 +1,70 @@
+#pragma once
+// The bill of slabs: one row per distinct slab (same prefix and size) with
+// the running codes of its labels and the sums of its areas and grinding
+// values; the column vocabulary that puts values into grid and table columns.
+#include "mfc/Arrays.h"
+#include "mfc/CString.h"
+#include "oddb/OdDbObjectId.h"
+
+class AcSlabtag;
+
+class CSummaryData {
+public:
+    explicit CSummaryData(AcSlabtag* label);
+
+    // Same prefix (case counts) and planer width and height within 0.00001.
+    bool IsSameSlab(AcSlabtag* label) const;
+    void AddLabel(AcSlabtag* label);
+
+    CString GetProductName() const { return m_strProductName; }
+    // Codes in ascending order, runs of three or more as "a~b", joined by "/".
+    CString GetCodesText() const;
+    double GetLength() const;
+    double GetHeight() const;
+    int GetCount() const { return static_cast<int>(m_arrCodes.GetSize()); }
+    double GetUpLength() const;
+    double GetDownLength() const;
+    double GetLeftLength() const;
+    double GetRightLength() const;
+    double GetScaledArea() const;
+
+private:
+    CString m_strProductName;
+    CStringArray m_arrCodes;
+    double m_dWidth;
+    double m_dHeight;
+    double m_dAreaSum;
+    double m_dUpSum;
+    double m_dDownSum;
+    double m_dLeftSum;
+    double m_dRightSum;
+};
+
+class CSummaryDataList {
+public:
+    explicit CSummaryDataList(const OdDbObjectIdArray* ids);
+    ~CSummaryDataList();
+    CSummaryDataList(const CSummaryDataList&) = delete;
+    CSummaryDataList& operator=(const CSummaryDataList&) = delete;
+
+    void Build();
+    void AddLabel(AcSlabtag* label);
+    int GetSize() const { return static_cast<int>(m_arrRows.GetSize()); }
+    CSummaryData* GetAt(int i) const;
+    int GetTotalCount() const;
+    double GetTotalArea() const;
+    double GetTotalUp() const;
+    double GetTotalDown() const;
+    double GetTotalLeft() const;
+    double GetTotalRight() const;
+
+private:
+    CArray<CSummaryData*, CSummaryData*> m_arrRows;
+    const OdDbObjectIdArray* m_pIds;
+};
+
+// Grid column width in pixels for a column name (any case).
+int GetColumnWidthFor(const CString& name);
+// The text a column shows for body row i of row data r, or for the total row.
+CString GetBodyColumnText(const CString& name, int i, const CSummaryData& r);
+CString GetTotalColumnText(const CString& name, const CSummaryDataList& list);
