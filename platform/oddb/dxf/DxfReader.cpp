@@ -359,6 +359,11 @@ private:
       }
       const EntityType* type = entityTypeByName(r.type);
       if (!type || r.type == "ATTRIB") continue;  // kept out: types this database does not hold
+      if (r.type == "INSERT" && !insertedBlockExists(r)) {
+        // A reference to a block the file does not define is dropped with its attributes.
+        while (i + 1 < to && (recs[i + 1].type == "ATTRIB" || recs[i + 1].type == "SEQEND")) ++i;
+        continue;
+      }
       OdDbEntityPtr e = type->create();
       c_.addEntity(recordHandle(r), owner, e);
       type->read(e.get(), r, c_);
@@ -374,6 +379,11 @@ private:
         i = k - 1;
       }
     }
+  }
+
+  bool insertedBlockExists(const Record& r) const {
+    const Tag* name = r.find(2);
+    return name && !c_.block(c_.text(*name)).isNull();
   }
 
   void readProxy(const Record& r, OdDbBlockTableRecord* owner) {

@@ -167,6 +167,11 @@ TEST(DxfDatabase, EveryEntityTypeAndValueSurvivesARoundTrip) {
   }
   EXPECT_EQ(anonymous, 1);
   EXPECT_GT(dst->handseed(), b[7]->handle());
+  // Symbol records keep their handles too.
+  OdDbSymbolTablePtr srcLayers = src->getLayerTableId().safeOpenObject();
+  OdDbSymbolTablePtr dstLayers = dst->getLayerTableId().safeOpenObject();
+  EXPECT_EQ(dstLayers->getAt(L"轮廓线").getHandle(), srcLayers->getAt(L"轮廓线").getHandle());
+  EXPECT_EQ(dst->getModelSpaceId().getHandle(), src->getModelSpaceId().getHandle());
 }
 
 // The proxy's record lines (the 310 groups after the 93 group) of a file.
@@ -344,23 +349,33 @@ TEST(DxfDatabase, ReadsWhatRealFilesContain) {
       "  0\r\nLINE\r\n  8\r\nWALLS\r\n 10\r\n1.0\r\n 20\r\n2.0\r\n 11\r\n3.0\r\n 21\r\n4.0\r\n"
       "  0\r\nPOLYLINE\r\n  8\r\n0\r\n 66\r\n1\r\n  0\r\nVERTEX\r\n 10\r\n0\r\n  0\r\nSEQEND\r\n"
       "  0\r\nMTEXT\r\n  1\r\nskipped\r\n"
+      "  0\r\nINSERT\r\n  2\r\nNO_SUCH_BLOCK\r\n 66\r\n1\r\n  0\r\nATTRIB\r\n  2\r\nT\r\n  0\r\nSEQEND\r\n"
+      "  0\r\nPOINT\r\n 10\r\n9\r\n1001\r\nNOT_REGISTERED\r\n1000\r\nkept\r\n"
       "  0\r\nTEXT\r\n  8\r\nWALLS\r\n 10\r\n5\r\n 20\r\n6\r\n 40\r\n2.5\r\n  1\r\nR12 text\r\n"
       "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
   OdDbDatabasePtr db = readText(r12);
   std::vector<OdDbEntityPtr> ents = modelSpace(*db);
-  ASSERT_EQ(ents.size(), 2u);
+  ASSERT_EQ(ents.size(), 3u);
   OdDbLinePtr line = as<OdDbLine>(ents[0]);
   ASSERT_FALSE(line.isNull());
   expectPoint(line->endPoint(), OdGePoint3d(3, 4, 0), "line end");
   EXPECT_EQ(line->layer(), L"WALLS");
   EXPECT_FALSE(line->handle().isNull());
   EXPECT_NE(line->handle(), ents[1]->handle());
-  EXPECT_EQ(as<OdDbText>(ents[1])->textString(), L"R12 text");
+  EXPECT_EQ(as<OdDbText>(ents[2])->textString(), L"R12 text");
+  // Extended data of an application the file did not register: kept, and the
+  // application registered.
+  std::vector<std::pair<int, std::string>> xd = xdataItems(ents[1]);
+  ASSERT_EQ(xd.size(), 2u);
+  EXPECT_EQ(xd[0], (std::pair<int, std::string>(1001, "NOT_REGISTERED")));
+  EXPECT_EQ(xd[1], (std::pair<int, std::string>(1000, "kept")));
+  OdDbSymbolTablePtr apps = db->getRegAppTableId().safeOpenObject();
+  EXPECT_TRUE(apps->has(L"NOT_REGISTERED"));
   // The standard contents are there for the drawing to be used and saved.
   EXPECT_FALSE(db->getLayerZeroId().isNull());
   EXPECT_FALSE(db->getGroupDictionaryId().isNull());
   OdDbDatabasePtr again = readText(dxf::writeDxf(*db));
-  EXPECT_EQ(modelSpace(*again).size(), 2u);
+  EXPECT_EQ(modelSpace(*again).size(), 3u);
 }
 
 struct CodePageCase {
