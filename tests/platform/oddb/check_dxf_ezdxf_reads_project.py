@@ -51,11 +51,14 @@ def check(path):
     msp = doc.modelspace()
     ents = list(msp)
     types = [e.dxftype() for e in ents]
-    expect(types == ["LINE", "ARC", "CIRCLE", "LWPOLYLINE", "POINT", "TEXT", "INSERT", "ACAD_PROXY_ENTITY"],
-           f"types {types}")
-    if len(ents) != 8:
+    expect(types == ["LINE", "ARC", "CIRCLE", "LWPOLYLINE", "POINT", "TEXT", "INSERT", "ACAD_PROXY_ENTITY",
+                     "CIRCLE"], f"types {types}")
+    if len(ents) != 9:
         return
-    line, arc, circle, pline, point, text, insert, proxy = ents
+    line, arc, circle, pline, point, text, insert, proxy, tilted = ents
+    # Object coordinates by ezdxf's arbitrary axis rule give the project's world centre.
+    expect(close(tilted.dxf.extrusion, (0.6, 0, 0.8)), "tilted normal")
+    expect(close(tilted.ocs().to_wcs(tilted.dxf.center), (1, 2, 3)), f"tilted centre {tilted.dxf.center}")
     expect(int(doc.header["$HANDSEED"], 16) > max(file_handles(path)), "handseed above every handle")
     expect(close(doc.header["$EXTMIN"][:2], (-4.25, -3.5)), f"extmin {doc.header['$EXTMIN']}")
 

@@ -99,7 +99,7 @@ TEST(DxfDatabase, EveryEntityTypeAndValueSurvivesARoundTrip) {
     EXPECT_EQ(a[i]->linetype(), b[i]->linetype());
     EXPECT_EQ(xdataItems(a[i]), xdataItems(b[i]));
   }
-  ASSERT_EQ(a.size(), 8u);
+  ASSERT_EQ(a.size(), 9u);
   expectPoint(as<OdDbLine>(b[0])->startPoint(), as<OdDbLine>(a[0])->startPoint(), "line start");
   expectPoint(as<OdDbLine>(b[0])->endPoint(), as<OdDbLine>(a[0])->endPoint(), "line end");
   EXPECT_EQ(xdataItems(b[0]).size(), 16u);
@@ -151,6 +151,11 @@ TEST(DxfDatabase, EveryEntityTypeAndValueSurvivesARoundTrip) {
   EXPECT_EQ(l1->flags, -3);
   EXPECT_EQ(l1->layer(), L"标注");
 
+  OdDbCirclePtr t0 = as<OdDbCircle>(a[8]), t1 = as<OdDbCircle>(b[8]);
+  EXPECT_NEAR(t1->center().distanceTo(t0->center()), 0, 1e-12);
+  EXPECT_NEAR(t1->normal().x, 0.6, 1e-15);
+  EXPECT_NEAR(t1->normal().z, 0.8, 1e-15);
+
   OdDbDictionaryPtr groups = dst->getGroupDictionaryId().safeOpenObject();
   OdDbGroupPtr slabs = groups->getAt(L"SLABS", OdDb::kForRead);
   ASSERT_FALSE(slabs.isNull());
@@ -200,7 +205,7 @@ TEST(DxfDatabase, UnregisteredClassStaysAProxyWrittenBackUnchanged) {
   }
   OdDbDatabasePtr db = readText(first);
   std::vector<OdDbEntityPtr> ents = modelSpace(*db);
-  ASSERT_EQ(ents.size(), 8u);
+  ASSERT_EQ(ents.size(), 9u);
   OdDbProxyEntityPtr proxy = as<OdDbProxyEntity>(ents[7]);
   ASSERT_FALSE(proxy.isNull());
   EXPECT_EQ(proxy->originalClassName(), L"DxfTestLabel");
