@@ -267,8 +267,7 @@ void arc() {
         MakeArc(center, radius, s, AngleOf(center, UcsToWorld(c)));
     } else if (st == RTKWORD) {
         sds_real included = 0;
-        icedInitGet(RSG_NONULL | RSG_NOZERO, nullptr);
-        if (icedGetAngle(a, GBK("指定包含角: "), &included) != RTNORM)
+        if (GetAngle(RSG_NONULL | RSG_NOZERO, a, GBK("指定包含角: "), &included) != RTNORM)
             return;
         if (included > 0)
             MakeArc(center, radius, s, s + included);
@@ -374,7 +373,7 @@ void text() {
             return;
     }
     sds_real rotation = 0;
-    const int rs = icedGetAngle(p, GBK("指定文字的旋转角度 <0>: "), &rotation);
+    const int rs = GetAngle(0, p, GBK("指定文字的旋转角度 <0>: "), &rotation);
     if (rs == RTNONE)
         rotation = 0;
     else if (rs != RTNORM)

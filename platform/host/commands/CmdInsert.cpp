@@ -137,7 +137,7 @@ void insert() {
         sy = sx;
     else if (st != RTNORM)
         return;
-    st = icedGetAngle(p, GBK("指定旋转角度 <0>: "), &rotation);
+    st = GetAngle(0, p, GBK("指定旋转角度 <0>: "), &rotation);
     if (st == RTNONE)
         rotation = 0;
     else if (st != RTNORM)

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/Session.h"
+#include "host/commands/CommandSupport.h"
 #include "host/commands/HostCommands.h"
 #include "host/iced.h"
 #include "host/icut.h"
@@ -102,7 +103,7 @@ void ucs() {
             SetOrigin(p);
     } else if (std::strcmp(kw, "Z") == 0) {
         sds_real angle = 0;
-        const int a = icedGetAngle(nullptr, GBK("指定绕 Z 轴的旋转角度 <90>: "), &angle);
+        const int a = GetAngle(0, nullptr, GBK("指定绕 Z 轴的旋转角度 <90>: "), &angle);
         if (a == RTNONE)
             angle = M_PI / 2;
         else if (a != RTNORM)

@@ -59,6 +59,21 @@ OdDbDatabase* WorkingDatabase() {
     return db;
 }
 
+int GetAngle(int initGetBits, const sds_point base, const char* prompt, double* radians) {
+    for (;;) {
+        icedInitGet(initGetBits, nullptr);
+        double value = 0;
+        const int st = icedGetAngle(base, prompt, &value);
+        if (st == RTNORM && !std::isfinite(value)) {
+            icutPrintf(GBK("需要数值。\n"));
+            continue;
+        }
+        if (st == RTNORM)
+            *radians = value;
+        return st;
+    }
+}
+
 OdGePoint3d UcsToWorld(const sds_point ucsPoint) {
     double w[3];
     session().ucsToWorld(ucsPoint, w, false);

@@ -20,6 +20,10 @@ OdGePoint3d UcsToWorld(const sds_point ucsPoint);
 // Direction of the UCS X axis in the world XY plane, radians.
 double UcsXAngle();
 
+// icedGetAngle under the icedInitGet bits, asking again for an answer too
+// large to be an angle (it would not convert to a finite number of radians).
+int GetAngle(int initGetBits, const sds_point base, const char* prompt, double* radians);
+
 // Puts the entity on the current layer (CLAYER, when it exists) with the
 // current linetype and appends it to model space. The null id on failure
 // (a message was printed).

@@ -116,6 +116,8 @@ TEST_F(InsertCommand, ScalesRotationAndAttributeValues) {
          0, {}},
         {"zero scale is asked again", 0, {"TB", "10,20", "0", "-1", "", "0"}, true, -1, -1, 0,
          {"NO=1", "NAME=石"}},
+        {"an angle beyond radians is asked again", 0, {"TB", "10,20", "1", "", "1e308", "45"}, true, 1, 1,
+         kPi / 4, {"NO=1", "NAME=石"}},
     };
     for (const Case& c : cases) {
         for (OdDbObjectId id : entities())

@@ -37,6 +37,7 @@ TEST_F(UcsCommand, TypedPointsAreReadInTheUcs) {
         {"origin option", {{"O", "10,20,5"}}, {0, 0, 0}, {10, 20, 5}, {1, 0, 0}},
         {"rotated about Z", {{"Z", "90"}}, {1, 0, 0}, {0, 1, 0}, {0, 1, 0}},
         {"Z with Enter turns 90", {{"Z", ""}}, {0, 2, 0}, {-2, 0, 0}, {0, 1, 0}},
+        {"Z angle beyond radians asked again", {{"Z", "1e308", "-90"}}, {0, 2, 0}, {2, 0, 0}, {0, -1, 0}},
         // The second origin is typed in the rotated system.
         {"rotate then move", {{"Z", "90"}, {"5,0"}}, {1, 0, 0}, {0, 6, 0}, {0, 1, 0}},
         {"three points", {{"3", "10,10", "11,11", "9,11"}}, {std::sqrt(2.0), 0, 0}, {11, 11, 0},
