@@ -35,7 +35,27 @@ def main():
             check(records[3]["text"] == '引号 "q" \\ 反斜杠\ttab', "text with quotes, backslash, tab: %r"
                   % records[3]["text"])
             check("引号" in lines[3], "UTF-8, not escaped: " + lines[3])
+        check_xdata(tmp)
     qvtest.finish()
+
+
+def check_xdata(tmp):
+    """Every kind of extended-data value, as [code, value] after its application name."""
+    path = os.path.join(tmp, "xdata.dxf")
+    doc = ezdxf.new("R2000")
+    doc.appids.new("APP1")
+    line = doc.modelspace().add_line((0, 0), (1, 0))
+    line.set_xdata("APP1", [(1000, "文字"), (1002, "{"), (1003, "0"), (1004, b"\x01\xab"), (1005, "1F"),
+                            (1010, (1, 2, 3)), (1011, (4, 5, 6)), (1040, 2.5), (1041, 3.0), (1070, -3),
+                            (1071, 70000), (1002, "}")])
+    doc.saveas(path)
+    records = qvtest.dump(path, qvtest.empty_modules_dir(tmp))
+    check(len(records) == 1, "one entity")
+    if records:
+        check(records[0]["xdata"] == [[1001, "APP1"], [1000, "文字"], [1002, "{"], [1003, "0"], [1004, "01AB"],
+                                      [1005, "1F"], [1010, [1, 2, 3]], [1011, [4, 5, 6]], [1040, 2.5], [1041, 3],
+                                      [1070, -3], [1071, 70000], [1002, "}"]],
+              "extended data: %r" % records[0]["xdata"])
 
 
 if __name__ == "__main__":
