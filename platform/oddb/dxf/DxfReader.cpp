@@ -133,6 +133,7 @@ private:
     OdDbSymbolTableRecordPtr object;
     int kind;
     std::wstring name;
+    OdDbObjectId id;
   };
 
   // Records are made first, in handle order, so that each can take the file's
@@ -154,7 +155,7 @@ private:
         continue;
       }
       if (current.isNull() || r.type != kind) continue;
-      PendingRecord p{&r, current, nullptr, -1, L""};
+      PendingRecord p{&r, current, nullptr, -1, L"", OdDbObjectId()};
       if (const Tag* t = r.find(2)) p.name = c_.text(*t);
       if (p.name.empty() || !names.insert({current.stub(), nameKey(p.name)}).second) continue;
       p.object = newRecord(r.type, p.kind);
@@ -173,16 +174,15 @@ private:
       if (!t->getAt(OdString(p->name)).isNull()) continue;  // a standard record made already
       uint64_t h = recordHandle(*p->record);
       if (!c_.freeHandle(h).isNull()) db_.setHandseed(OdDbHandle(h));
-      OdDbObjectId id = t->add(p->object);
-      c_.remember(h, id);
-      if (p->kind >= 0) c_.nameRecord(p->kind, p->name, id);
+      p->id = t->add(p->object);
+      c_.remember(h, p->id);
+      if (p->kind >= 0) c_.nameRecord(p->kind, p->name, p->id);
       p->object = nullptr;
     }
     db_.setHandseed(OdDbHandle(fileSeed_));
     for (PendingRecord& p : pending) {
-      OdDbObjectId id = c_.byHandle(recordHandle(*p.record));
-      if (id.isNull()) continue;
-      OdDbObjectPtr o = id.safeOpenObject(OdDb::kForWrite);
+      if (p.id.isNull()) continue;
+      OdDbObjectPtr o = p.id.safeOpenObject(OdDb::kForWrite);
       const Record& r = *p.record;
       if (OdDbLayerTableRecord* l = OdDbLayerTableRecord::cast(o.get())) fillLayer(l, r);
       else if (OdDbLinetypeTableRecord* l = OdDbLinetypeTableRecord::cast(o.get())) fillLinetype(l, r);

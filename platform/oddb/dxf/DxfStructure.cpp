@@ -44,6 +44,8 @@ TextCodec Structure::codec() const {
 }
 
 Structure parseStructure(std::string_view data) {
+  if (data.substr(0, 18) == "AutoCAD Binary DXF")
+    throw DxfError("Binary DXF files are not read; save the drawing as text DXF", 1);
   Structure s;
   TagReader r(data);
   Tag t;

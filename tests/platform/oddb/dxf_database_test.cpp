@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "data/DxfTestDrawing.inc"
@@ -381,6 +382,50 @@ TEST(DxfDatabase, ReadsWhatRealFilesContain) {
   EXPECT_FALSE(db->getGroupDictionaryId().isNull());
   OdDbDatabasePtr again = readText(dxf::writeDxf(*db));
   EXPECT_EQ(modelSpace(*again).size(), 3u);
+}
+
+TEST(DxfDatabase, ReadsR12TablesAndBlocksWithoutHandles) {
+  std::string r12 =
+      "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nTABLES\n"
+      "  0\nTABLE\n  2\nLTYPE\n 70\n1\n  0\nLTYPE\n  2\nDASHED\n 70\n0\n  3\n__ __\n 72\n65\n 73\n2\n"
+      " 40\n0.75\n 49\n0.5\n 49\n-0.25\n  0\nENDTAB\n"
+      "  0\nTABLE\n  2\nLAYER\n 70\n1\n  0\nLAYER\n  2\nOUTLINE\n 70\n4\n 62\n-1\n  6\nDASHED\n"
+      "  0\nENDTAB\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nBLOCKS\n"
+      "  0\nBLOCK\n  8\n0\n  2\nMARK\n 70\n2\n 10\n1\n 20\n2\n 30\n0\n"
+      "  0\nCIRCLE\n  8\nOUTLINE\n 10\n0\n 20\n0\n 40\n1\n"
+      "  0\nATTDEF\n  8\n0\n 10\n0\n 20\n0\n 40\n1\n  1\nx\n  3\nName?\n  2\nNAME\n 70\n0\n"
+      "  0\nENDBLK\n  8\n0\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nENTITIES\n"
+      "  0\nINSERT\n  8\nOUTLINE\n 66\n1\n  2\nMARK\n 10\n5\n 20\n6\n"
+      "  0\nATTRIB\n  8\nOUTLINE\n 10\n5\n 20\n6\n 40\n1\n  1\nvalue\n  2\nNAME\n 70\n0\n"
+      "  0\nSEQEND\n  8\nOUTLINE\n  0\nENDSEC\n  0\nEOF\n";
+  OdDbDatabasePtr db = readText(r12);
+  OdDbSymbolTablePtr layers = db->getLayerTableId().safeOpenObject();
+  OdDbLayerTableRecordPtr outline = layers->getAt(L"OUTLINE", OdDb::kForRead);
+  ASSERT_FALSE(outline.isNull());
+  EXPECT_TRUE(outline->isOff());
+  EXPECT_TRUE(outline->isLocked());
+  EXPECT_EQ(outline->colorIndex(), 1);
+  EXPECT_EQ(dxf::symbolName(outline->linetypeObjectId()), L"DASHED");
+  OdDbSymbolTablePtr ltypes = db->getLinetypeTableId().safeOpenObject();
+  OdDbLinetypeTableRecordPtr dashed = ltypes->getAt(L"DASHED", OdDb::kForRead);
+  ASSERT_EQ(dashed->numDashes(), 2);
+  EXPECT_EQ(dashed->dashLengthAt(1), -0.25);
+  std::vector<OdDbEntityPtr> ents = modelSpace(*db);
+  ASSERT_EQ(ents.size(), 1u);
+  OdDbBlockReferencePtr ref = as<OdDbBlockReference>(ents[0]);
+  ASSERT_FALSE(ref.isNull());
+  OdDbBlockTableRecordPtr mark = ref->blockTableRecord().safeOpenObject();
+  EXPECT_EQ(mark->getName(), L"MARK");
+  expectPoint(mark->origin(), OdGePoint3d(1, 2, 0), "block origin");
+  EXPECT_EQ(mark->entityIds().size(), 2u);
+  ASSERT_EQ(ref->attributeIds().size(), 1u);
+  OdDbAttributePtr a = ref->attributeIds()[0].safeOpenObject();
+  EXPECT_EQ(a->textString(), L"value");
+  std::set<OdUInt64> handles;
+  for (OdDbObjectId id : db->getAllObjectIds()) EXPECT_TRUE(handles.insert(id.getHandle()).second);
 }
 
 struct CodePageCase {

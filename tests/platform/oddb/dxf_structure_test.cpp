@@ -72,6 +72,8 @@ TEST(DxfStructure, BrokenFilesNameTheLine) {
       {"cut inside a pair", head + " 20\n", "Unexpected end of file: group code without value at line 9"},
       {"section not closed", head + "  0\nSECTION\n", "Section ENTITIES not closed by ENDSEC at line 9"},
       {"no EOF", head + "  0\nENDSEC\n", "Unexpected end of file: EOF missing at line 10"},
+      {"binary dxf", std::string("AutoCAD Binary DXF\r\n\x1a\x00", 22),
+       "Binary DXF files are not read; save the drawing as text DXF at line 1"},
   };
   for (const Case& c : cases) {
     try {
