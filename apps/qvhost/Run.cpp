@@ -162,15 +162,4 @@ int DumpDrawing(const Options& o, std::ostream& out) {
     return kExitOk;
 }
 
-int RenderDrawing(const Options& o) {
-    std::string error;
-    if (!CheckFiles(o, error)) {
-        ReportError(error);
-        return kExitUsage;
-    }
-    // Pictures of drawings come with the renderer, which this build lacks.
-    ReportError("render is not available in this build");
-    return kExitFailed;
-}
-
 }  // namespace qvhost
