@@ -190,6 +190,13 @@ def main():
         status, raw, _ = qvtest.run(["dump", out, "--modules", modules])
         check("[1040,0.1]" in raw, "0.1 prints as 0.1")
 
+        # A script saved by a Windows editor: byte order mark and CR LF line ends.
+        windows = os.path.join(tmp, "windows.scr")
+        with open(windows, "wb") as f:
+            f.write("\ufeffPOINT\r\n3,4\r\n".encode("utf-8"))
+        status, transcript, err = qvtest.run(["run", "-s", windows, "--modules", modules])
+        check(status == 0 and "命令: POINT\n指定点: 3,4\n" in transcript, "BOM and CR LF: %r" % transcript)
+
         # The interactive form reads standard input the same way.
         status, transcript, err = qvtest.run(["-i", out, "--modules", modules], stdin_text="POINT\n7,8\n")
         check(status == 0, "interactive exits 0 at the end of input")
