@@ -1,0 +1,65 @@
+#include "quarvel/settings/SettingsFile.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "sharekit/ImDatabase.h"
+#include "win/Profile.h"
+
+namespace {
+
+// Texts are read into a buffer of 100 characters.
+const DWORD kTextBuffer = 100;
+
+}  // namespace
+
+CString ReadSettingText(const char* section, const char* key, const char* def)
+{
+    char buffer[kTextBuffer] = {0};
+    const CString file = IM_GetIniFileName();
+    GetPrivateProfileString(section, key, def ? def : "", buffer, kTextBuffer, file);
+    return CString(buffer);
+}
+
+int ReadSettingInt(const char* section, const char* key, int def)
+{
+    const CString file = IM_GetIniFileName();
+    return static_cast<int>(GetPrivateProfileInt(section, key, def, file));
+}
+
+double ReadSettingReal(const char* section, const char* key, const char* defText)
+{
+    const CString text = ReadSettingText(section, key, defText);
+    return std::strtod(text, nullptr);
+}
+
+int ReadSettingTextInt(const char* section, const char* key, const char* defText)
+{
+    const CString text = ReadSettingText(section, key, defText);
+    return std::atoi(text);
+}
+
+void WriteSettingText(const char* section, const char* key, const char* value)
+{
+    const CString file = IM_GetIniFileName();
+    WritePrivateProfileString(section, key, value, file);
+}
+
+void WriteSettingReal(const char* section, const char* key, double value)
+{
+    CString text;
+    text.Format("%.4f", value);
+    WriteSettingText(section, key, text);
+}
+
+void WriteSettingInt(const char* section, const char* key, int value)
+{
+    CString text;
+    text.Format("%d", value);
+    WriteSettingText(section, key, text);
+}
+
+void RemoveSetting(const char* section, const char* key)
+{
+    WriteSettingText(section, key, nullptr);
+}
