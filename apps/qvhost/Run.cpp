@@ -138,7 +138,8 @@ int RunInteractive(const Options& o) {
         ShutDown();
         return kExitUsage;
     }
-    if (isatty(STDIN_FILENO)) {
+    // The terminal echoes what is typed only when it also shows the transcript.
+    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
         TerminalIo io;
         return RunCommandLine(o, io);
     }
