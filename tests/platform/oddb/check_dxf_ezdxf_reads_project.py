@@ -61,6 +61,7 @@ def check(path):
     expect(close(tilted.ocs().to_wcs(tilted.dxf.center), (1, 2, 3)), f"tilted centre {tilted.dxf.center}")
     expect(int(doc.header["$HANDSEED"], 16) > max(file_handles(path)), "handseed above every handle")
     expect(close(doc.header["$EXTMIN"][:2], (-4.25, -3.5)), f"extmin {doc.header['$EXTMIN']}")
+    expect(close(doc.header["$INSBASE"], (1.5, -2, 0.25)), f"insbase {doc.header['$INSBASE']}")
 
     expect(line.dxf.layer == "轮廓线" and line.dxf.color == 5, "line layer and colour")
     expect(close(line.dxf.start, (0, 0, 0)) and close(line.dxf.end, (10.25, -3.5, 0.125)), "line points")

@@ -173,6 +173,7 @@ TEST(DxfDatabase, EveryEntityTypeAndValueSurvivesARoundTrip) {
   }
   EXPECT_EQ(anonymous, 1);
   EXPECT_GT(dst->handseed(), b[7]->handle());
+  expectPoint(dst->getINSBASE(), OdGePoint3d(1.5, -2, 0.25), "insertion base");
   // Symbol records keep their handles too.
   OdDbSymbolTablePtr srcLayers = src->getLayerTableId().safeOpenObject();
   OdDbSymbolTablePtr dstLayers = dst->getLayerTableId().safeOpenObject();
