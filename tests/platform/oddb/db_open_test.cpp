@@ -27,7 +27,7 @@ TEST_F(DbOpen, IdentifiersAndHandlesFindTheirObjects) {
 }
 
 TEST_F(DbOpen, OneWriterAtATimeAndReadersAlongside) {
-    OdDbObjectId id = add(OdDbCircle::createObject().detach());
+    OdDbObjectId id = add(OdDbCircle::createObject().get());
     OdDbObjectPtr w1;
     ASSERT_EQ(id.openObject(w1, OdDb::kForWrite), eOk);
     OdDbObjectPtr w2;
