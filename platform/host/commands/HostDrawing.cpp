@@ -175,7 +175,11 @@ bool HostDrawing::save(OdDbDatabase* db, const std::string& pathUtf8, std::strin
         db->writeFile(OdString::fromUtf8(temp));
     } catch (const OdError& e) {
         std::remove(temp.c_str());
-        error = pathUtf8 + ": " + e.what();
+        // The reason, told of the file the user named, not of the temporary one.
+        std::string reason = e.what();
+        for (std::string::size_type at; (at = reason.find(temp)) != std::string::npos;)
+            reason.replace(at, temp.size(), pathUtf8);
+        error = reason.find(pathUtf8) == std::string::npos ? pathUtf8 + ": " + reason : reason;
         return false;
     }
     bool complete = true;

@@ -98,6 +98,13 @@ TEST_F(FileCommand, SaveToAMissingFolderFails) {
     command("SAVEAS", {(dir + "/no/such/folder/x.dxf").c_str()});
     EXPECT_NE(io.transcript.find("保存失败"), std::string::npos) << io.transcript;
     EXPECT_EQ(ichost::HostDrawing::path(), "");
+    // A format the host cannot write: the reason names the file asked for.
+    const std::string dwg = dir + "/x.dwg";
+    std::string error;
+    EXPECT_FALSE(ichost::HostDrawing::save(db, dwg, error));
+    EXPECT_NE(error.find(dwg), std::string::npos) << error;
+    EXPECT_EQ(error.find(".saving-"), std::string::npos) << error;
+    EXPECT_EQ(FilesStartingWith(dir, ".x.dwg").size(), 0u);
 }
 
 // A write that stops half way (here: the file size limit) must leave the
