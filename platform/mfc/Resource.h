@@ -10,6 +10,7 @@
 
 #include "mfc/AfxTypes.h"
 #include "mfc/CString.h"
+#include "win/Module.h"
 
 // One control of a dialog template. kind is the resource statement:
 // LTEXT, RTEXT, CTEXT, GROUPBOX, EDITTEXT, COMBOBOX, PUSHBUTTON,
@@ -50,6 +51,18 @@ struct CMenuResource {
     const char* name;  // may be null
     std::vector<CMenuItemResource> items;
 };
+
+namespace afx_detail {
+// An address inside the module that includes this header.
+static inline const void* moduleMarker() {
+    static const char marker = 0;
+    return &marker;
+}
+}  // namespace afx_detail
+
+// The instance handle of the module whose code calls this: the handle its
+// resources are registered under and the resource switch makes current.
+static inline HINSTANCE AfxThisModule() { return GetModuleHandleFromAddress(afx_detail::moduleMarker()); }
 
 BOOL AfxRegisterDialogResource(HINSTANCE module, const CDialogResource& dialog);
 BOOL AfxRegisterMenuResource(HINSTANCE module, const CMenuResource& menu);
