@@ -4,6 +4,11 @@
 
 #include "oddb/OdDb.h"
 
+#include <ostream>
+
+// Readable strings in test messages.
+inline void PrintTo(const OdString& s, std::ostream* os) { *os << '"' << s.toUtf8() << '"'; }
+
 // A fresh database that is the working one for the test's lifetime.
 class DbFixture : public ::testing::Test {
 protected:
