@@ -299,6 +299,24 @@ TEST_F(Command, PauseTakesTheUsersAnswerAndMissingOnesComeFromTheUser)
     EXPECT_EQ(g_answers, (std::vector<std::string>{"7.000000,8.000000", "1.000000", "'abc'"}));
 }
 
+int g_ones = 0;
+void countOne() { ++g_ones; }
+
+TEST_F(Command, ArgumentsLeftOverAreTypedAtTheCommandPrompt)
+{
+    g_ones = 0;
+    odedRegCmds()->addCommand("HOSTTEST", "T_ONE", "", 0, countOne);
+    const sds_point p = {1, 2, 0};
+    EXPECT_EQ(icedCommand(RTSTR, "T_ASK", RTPOINT, p, RTREAL, 1.0, RTSTR, "s", RTSTR, "T_ONE", RTSTR, "t_one", 0),
+              RTNORM);
+    EXPECT_EQ(g_answers.size(), 3u);
+    EXPECT_EQ(g_ones, 2);
+    // Nothing of it is left for the next command.
+    script({"9,9", "5", "z"});
+    EXPECT_EQ(icedCommand(RTSTR, "T_ASK", 0), RTNORM);
+    EXPECT_EQ(g_answers[3], "9.000000,9.000000");
+}
+
 TEST_F(Command, CancelByTheUserAnswersRtcan)
 {
     script({"*cancel*"});

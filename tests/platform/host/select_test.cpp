@@ -54,6 +54,8 @@ TEST_F(Selection, CrossingTestsRealGeometryNotTheExtentsBox)
     const OdDbObjectId quarter = arc(100, 0, 10, 0, pi / 2);          // box 100..110 x 0..10
     const OdDbObjectId ring = circle(200, 0, 10);
     const OdDbObjectId vee = polyline({{300, 0}, {305, 10}, {310, 0}}, false);
+    const OdDbObjectId wrap = arc(400, 0, 10, 1.5 * pi, 0.25 * pi);   // through angle 0
+    const OdDbObjectId bulge = polyline({{500, 0}, {510, 0, 1}, {520, 0}}, false);   // half circle below 510..520
     struct Case { double x1, y1, x2, y2; OdDbObjectId id; bool selected; const char* what; };
     const Case cases[] = {
         {8, 0, 10, 2, diagonal, false, "window in the line's box corner, off the line"},
@@ -66,6 +68,11 @@ TEST_F(Selection, CrossingTestsRealGeometryNotTheExtentsBox)
         {209, -1, 212, 1, ring, true, "window across the circle"},
         {304, 0, 306, 3, vee, false, "between the legs of the vee"},
         {301, 0, 302, 5, vee, true, "across the left leg"},
+        {409, -1, 411, 1, wrap, true, "across the arc where it passes angle 0"},
+        {389, -1, 391, 1, wrap, false, "where the arc's circle is, but not the arc"},
+        {400.5, -0.5, 401.5, 0.5, wrap, false, "inside the arc's box at its centre"},
+        {514, -6, 516, -4, bulge, true, "across the bulged segment's lowest point"},
+        {514, 4, 516, 6, bulge, false, "above it, where a bulge of the other sign would be"},
     };
     for (const Case& c : cases) {
         const Ids ids = crossing(c.x1, c.y1, c.x2, c.y2);
