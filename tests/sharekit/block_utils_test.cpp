@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include "../support/QvTestHost.h"
+#include "host/commands/HostCommands.h"
+#include "oddb/OdDb.h"
+#include "sharekit/ImBlock.h"
+#include "sharekit/ImResbuf.h"
+
+namespace {
+
+// A one-cell template: a 40 x 8 frame whose lower right corner is the base
+// point, and fit-box attribute definitions "A" (cell) and "N" (not a fit box).
+void WriteTemplate(const std::string& path) {
+    OdDbDatabasePtr t = OdDbDatabase::createObject(true);
+    OdDbBlockTableRecordPtr ms = t->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    const double frame[4][4] = {{-40, 0, 0, 0}, {-40, 8, 0, 8}, {-40, 0, -40, 8}, {0, 0, 0, 8}};
+    for (const auto& f : frame) {
+        OdDbLinePtr l = OdDbLine::createObject();
+        l->setDatabaseDefaults(t.get());
+        l->setStartPoint(OdGePoint3d(f[0], f[1], 0));
+        l->setEndPoint(OdGePoint3d(f[2], f[3], 0));
+        ms->appendOdDbEntity(l.get());
+    }
+    for (const wchar_t* tag : {L"A", L"N"}) {
+        OdDbAttributeDefinitionPtr a = OdDbAttributeDefinition::createObject();
+        a->setDatabaseDefaults(t.get());
+        a->setTag(tag);
+        a->setHeight(3);
+        if (tag[0] == L'A') {
+            a->setHorizontalMode(OdDb::kTextFit);
+            a->setVerticalMode(OdDb::kTextBase);
+            a->setPosition(OdGePoint3d(-39, 2, 0));
+            a->setAlignmentPoint(OdGePoint3d(-1, 2, 0));
+        } else {
+            a->setPosition(OdGePoint3d(-20, 5, 0));
+        }
+        ms->appendOdDbEntity(a.get());
+    }
+    ms.release();
+    t->writeFile(OdString::fromUtf8(path));
+}
+
+class ImBlockTest : public qvtest::HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        ichost::registerHostCommands();
+        file = (sysDir / "CELL_B.dxf").string();
+        WriteTemplate(file);
+        OdDbObjectPtr t = db->getLayerTableId().safeOpenObject(OdDb::kForWrite);
+        OdSmartPtr<OdDbLayerTableRecord> r = OdDbLayerTableRecord::createObject();
+        r->setName(L"TABLE");
+        OdDbSymbolTable::cast(t.get())->add(r.get());
+    }
+    OdDbBlockReferencePtr open(const sds_name e, OdDb::OpenMode mode = OdDb::kForRead) {
+        OdDbObjectId id;
+        oddbGetObjectId(id, e);
+        return OdDbBlockReference::cast(id.safeOpenObject(mode));
+    }
+    CString blockNameOf(const sds_name e) {
+        OdDbBlockReferencePtr r = open(e);
+        OdDbBlockTableRecordPtr b = r->blockTableRecord().safeOpenObject(OdDb::kForRead);
+        return CString(b->getName().toGbk());
+    }
+    // The attribute tagged tag of reference e, open for write.
+    OdDbAttributePtr attribute(const sds_name e, const wchar_t* tag) {
+        OdDbBlockReferencePtr r = open(e);
+        for (OdDbObjectIteratorPtr it = r->attributeIterator(); !it->done(); it->step()) {
+            OdDbAttributePtr a = OdDbAttribute::cast(it->entity(OdDb::kForWrite));
+            if (!a.isNull() && a->tag() == tag) return a;
+        }
+        return OdDbAttributePtr();
+    }
+    std::string file;
+};
+
+TEST_F(ImBlockTest, InsertsAFileUnderTheGivenNameOnTheGivenLayer) {
+    CString name = "CELL";
+    sds_name ref = {0, 0};
+    const double at[3] = {100, 50, 0};
+    ASSERT_EQ(IM_InsertDwgFile(file.c_str(), &name, ref, at, "TABLE", 2.0, 0), 1) << io.transcript;
+    EXPECT_STREQ(name, "CELL");
+    EXPECT_STREQ(blockNameOf(ref), "CELL");
+    OdDbBlockReferencePtr r = open(ref);
+    EXPECT_EQ(r->position(), OdGePoint3d(100, 50, 0));
+    EXPECT_EQ(r->scaleFactors().sx, 2.0);
+    EXPECT_EQ(r->scaleFactors().sy, 2.0);
+    EXPECT_EQ(r->layer(), OdString(L"TABLE"));
+    EXPECT_EQ(r->attributeIds().size(), 2u);
+    r.release();
+
+    sds_resbuf rb{};
+    ASSERT_EQ(icedGetVar("ATTREQ", &rb), RTNORM);
+    EXPECT_EQ(rb.resval.rint, 1);  // restored after the insertion
+}
+
+TEST_F(ImBlockTest, AnExistingBlockIsInsertedButTheFileMustExist) {
+    CString name = "CELL";
+    sds_name first = {0, 0}, second = {0, 0};
+    ASSERT_EQ(IM_InsertDwgFile(file.c_str(), &name, first, nullptr, "0", 1.0, 0), 1);
+    ASSERT_EQ(IM_InsertDwgFile(file.c_str(), &name, second, nullptr, "0", 1.0, 0), 1);
+    EXPECT_STREQ(blockNameOf(second), "CELL");
+    EXPECT_EQ(open(first)->blockTableRecord(), open(second)->blockTableRecord());
+    sds_name third = {0, 0};
+    EXPECT_EQ(IM_InsertDwgFile((sysDir / "missing.dxf").c_str(), &name, third, nullptr, "0", 1.0, 0), 0);
+    EXPECT_EQ(IM_InsertDwgFile(nullptr, &name, third, nullptr, "0", 1.0, 0), 0);
+}
+
+TEST_F(ImBlockTest, AnonymousNamesAreNormalisedAndMadeUnique) {
+    const struct { const char* in; const char* out; int anonymous; } cases[] = {
+        {"", "*U", 1}, {"*", "*U", 1}, {"*u12", "*U", 1}, {"*9", "*U", 1}, {"*ab", "*A", 1}, {"NAME", "NAME", 0},
+    };
+    for (const auto& c : cases) {
+        CString name = c.in;
+        EXPECT_EQ(IM_IsNameAnonymous(name, 'U'), c.anonymous) << c.in;
+        EXPECT_STREQ(name, c.out) << c.in;
+    }
+    CString name = "";
+    sds_name ref = {0, 0};
+    ASSERT_EQ(IM_InsertDwgFile(file.c_str(), &name, ref, nullptr, "0", 1.0, 0), 1);  // keeps its own name
+    const CString own = blockNameOf(ref);
+    CString anonymous = "*u12";
+    EXPECT_EQ(IM_RenameBlock(own, anonymous), 1);
+    EXPECT_EQ(anonymous.Left(2), CString("*U"));
+    EXPECT_GT(anonymous.GetLength(), 2);  // the unique name the database gave
+    EXPECT_STREQ(blockNameOf(ref), anonymous);
+}
+
+TEST_F(ImBlockTest, RenameToAUsedNameIsRefusedAndDeleteRemovesADefinition) {
+    CString a = "ONE", b = "TWO";
+    sds_name ra = {0, 0}, rb = {0, 0};
+    ASSERT_EQ(IM_InsertDwgFile(file.c_str(), &a, ra, nullptr, "0", 1.0, 0), 1);
+    ASSERT_EQ(IM_InsertDwgFile(file.c_str(), &b, rb, nullptr, "0", 1.0, 0), 1);
+    CString target = "ONE";
+    EXPECT_EQ(IM_RenameBlock("TWO", target), 0);
+    EXPECT_STREQ(blockNameOf(rb), "TWO");
+    EXPECT_EQ(IM_DeleteBlockDefine("NOSUCH"), 1);
+}
+
+TEST_F(ImBlockTest, AttributesFitTheirBoxes) {
+    const struct { const wchar_t* text; const char* keyword; int fits; OdDb::TextHorzMode mode; double x; } cases[] = {
+        {L"12", "LEFT", 1, OdDb::kTextLeft, -39},
+        {L"12", "right", 1, OdDb::kTextRight, -1},
+        {L"12", "", 1, OdDb::kTextCenter, -20},
+        {L"A very long text that cannot fit", "LEFT", 0, OdDb::kTextFit, -39},
+    };
+    for (const auto& c : cases) {
+        CString name = "CELL";
+        sds_name ref = {0, 0};
+        ASSERT_EQ(IM_InsertDwgFile(file.c_str(), &name, ref, nullptr, "0", 1.0, 0), 1);
+        attribute(ref, L"A")->setTextString(c.text);
+        OdDbObjectId id;
+        oddbGetObjectId(id, ref);
+        EXPECT_EQ(IM_RealignAttribute(id, 1.0, c.keyword), 1);
+        OdDbAttributePtr a = attribute(ref, L"A");
+        EXPECT_EQ(a->horizontalMode(), c.mode) << c.keyword;
+        EXPECT_EQ(a->verticalMode(), OdDb::kTextBase);
+        // Left and fitted text stand at their position; right and centred
+        // text at their alignment point (the database derives the position).
+        const bool byPosition = c.mode == OdDb::kTextLeft || c.mode == OdDb::kTextFit;
+        EXPECT_NEAR(byPosition ? a->position().x : a->alignmentPoint().x, c.x, 1e-9) << c.keyword;
+        if (c.mode == OdDb::kTextFit) {
+            EXPECT_NEAR(a->alignmentPoint().x, -1, 1e-9);
+        }
+        OdDbAttributePtr n = attribute(ref, L"N");  // not a fit box: as inserted
+        EXPECT_EQ(n->horizontalMode(), OdDb::kTextLeft);
+        EXPECT_NEAR(n->position().x, -20, 1e-9);
+        // Directly, for the answer.
+        OdDbBlockReferencePtr r = open(ref);
+        OdDbBlockTableRecordPtr b = r->blockTableRecord().safeOpenObject(OdDb::kForRead);
+        for (OdDbObjectIteratorPtr it = b->newIterator(); !it->done(); it->step()) {
+            OdDbAttributeDefinitionPtr d = OdDbAttributeDefinition::cast(it->entity());
+            if (!d.isNull() && d->tag() == L"A") {
+                EXPECT_EQ(IM_SetAttribAlignFromAttdef(a.get(), d.get(), r.get(), 1.0, c.keyword), c.fits);
+            }
+        }
+    }
+    const std::int32_t none[2] = {0, 0};
+    EXPECT_EQ(IM_RealignAttribute(none, 1.0, "LEFT"), 0);
+}
+
+}  // namespace
