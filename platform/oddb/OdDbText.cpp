@@ -22,6 +22,7 @@ ODDB_DEFINE_MEMBERS(OdDbAttribute, OdDbText, L"ATTRIB")
 ODDB_DEFINE_MEMBERS(OdDbAttributeDefinition, OdDbText, L"ATTDEF")
 
 OdDbText::OdDbText() {
+    m_height = 2.5;
     if (OdDbDatabase* db = oddbHostApplicationServices()->workingDatabase()) {
         m_style = db->getTEXTSTYLE();
         m_height = db->getTEXTSIZE();
@@ -81,11 +82,45 @@ void OdDbText::mirrorInX(bool m) { assertWriteEnabled(); m_mirror = m ? (m_mirro
 bool OdDbText::isMirroredInY() const { assertReadEnabled(); return m_mirror & 4; }
 void OdDbText::mirrorInY(bool m) { assertWriteEnabled(); m_mirror = m ? (m_mirror | 4) : (m_mirror & ~4); }
 
+// Height, width factor and rotation the text is drawn with: aligned (3) and
+// fit (5) texts are stretched between the position and the alignment point
+// (aligned keeps its proportions), every other text uses its own values.
+struct TextLook {
+    double height, widthFactor, rotation;
+};
+
+static TextLook lookOf(const OdString& text, OdDbObjectId style, double height, double widthFactor,
+                       double oblique, double rotation, OdInt16 horz, const OdGePoint3d& pos, const OdGePoint3d& align,
+                       const OdGeVector3d& normal) {
+    TextLook look{height, widthFactor, rotation};
+    if (horz != OdDb::kTextAlign && horz != OdDb::kTextFit) return look;
+    double span = pos.distanceTo(align);
+    if (span <= 1e-12 || text.isEmpty()) return look;
+    OdGiTextStyle st;
+    fromOdDbTextStyle(st, style);
+    st.setTextSize(height);
+    st.setXScale(1.0);
+    st.setObliquingAngle(oblique);
+    OdGePoint3d mn, mx;
+    st.textExtentsBox(text, -1, false, mn, mx);
+    double natural = mx.x - mn.x;
+    if (natural <= 1e-12) return look;
+    look.rotation = angleInPlane(align - pos, normal);
+    if (horz == OdDb::kTextFit) {
+        look.widthFactor = span / natural;
+    } else {
+        look.height = height * span / (natural * widthFactor);
+    }
+    return look;
+}
+
 void OdDbText::textFrameBox(OdGePoint3d& mn, OdGePoint3d& mx) const {
+    TextLook look = lookOf(m_text, m_style, m_height, m_widthFactor, m_oblique, m_rotation, m_horz, m_position,
+                           m_alignment, m_normal);
     OdGiTextStyle st;
     fromOdDbTextStyle(st, m_style);
-    st.setTextSize(m_height);
-    st.setXScale(m_widthFactor);
+    st.setTextSize(look.height);
+    st.setXScale(look.widthFactor);
     st.setObliquingAngle(m_oblique);
     st.textExtentsBox(m_text, -1, false, mn, mx);
 }
@@ -131,7 +166,9 @@ void OdDbText::getBoundingPoints(OdGePoint3dArray& pts) const {
     OdGePoint3d mn, mx;
     textFrameBox(mn, mx);
     OdGePoint3d o = drawnPosition();
-    OdGeVector3d xd = dirInPlane(m_rotation, m_normal), yd = m_normal.crossProduct(xd);
+    TextLook look = lookOf(m_text, m_style, m_height, m_widthFactor, m_oblique, m_rotation, m_horz, m_position,
+                           m_alignment, m_normal);
+    OdGeVector3d xd = dirInPlane(look.rotation, m_normal), yd = m_normal.crossProduct(xd);
     pts.append(o + xd * mn.x + yd * mn.y);
     pts.append(o + xd * mx.x + yd * mn.y);
     pts.append(o + xd * mx.x + yd * mx.y);
@@ -168,12 +205,14 @@ OdResult OdDbText::transformBy(const OdGeMatrix3d& m) {
 }
 
 bool OdDbText::worldDraw(OdGiWorldDraw* wd) const {
+    TextLook look = lookOf(m_text, m_style, m_height, m_widthFactor, m_oblique, m_rotation, m_horz, m_position,
+                           m_alignment, m_normal);
     OdGiTextStyle st;
     fromOdDbTextStyle(st, m_style);
-    st.setTextSize(m_height);
-    st.setXScale(m_widthFactor);
+    st.setTextSize(look.height);
+    st.setXScale(look.widthFactor);
     st.setObliquingAngle(m_oblique);
-    wd->geometry().text(drawnPosition(), m_normal, dirInPlane(m_rotation, m_normal), m_text, -1, false, &st);
+    wd->geometry().text(drawnPosition(), m_normal, dirInPlane(look.rotation, m_normal), m_text, -1, false, &st);
     return true;
 }
 

@@ -162,6 +162,27 @@ TEST_F(DbInsert, TextExtentsGrowWithTextAndScaleWithSizeAndWidth) {
     t->getGeomExtents(e);
     EXPECT_NEAR(e.maxPoint().x, 50, 1e-9);
     EXPECT_NEAR(t->position().x, 50 - two.first, 1e-6);
+
+    // A fit text is squeezed between its position and alignment point; an
+    // aligned one keeps its proportions and changes height instead.
+    for (OdDb::TextHorzMode mode : {OdDb::kTextFit, OdDb::kTextAlign}) {
+        OdDbTextPtr f = OdDbText::createObject();
+        f->setTextString(L"ABCDEF");
+        f->setHeight(2.5);
+        f->setHorizontalMode(mode);
+        f->setPosition(OdGePoint3d(10, 0, 0));
+        f->setAlignmentPoint(OdGePoint3d(14, 0, 0));
+        OdGeExtents3d fe;
+        ASSERT_EQ(f->getGeomExtents(fe), eOk);
+        EXPECT_NEAR(fe.maxPoint().x - fe.minPoint().x, 4.0, 1e-6) << mode;
+        EXPECT_NEAR(fe.minPoint().x, 10.0, 1e-6) << mode;
+        double boxHeight = fe.maxPoint().y - fe.minPoint().y;
+        double naturalHeight = width(L"ABCDEF", 2.5, 1).second;
+        if (mode == OdDb::kTextFit)
+            EXPECT_NEAR(boxHeight, naturalHeight, 1e-6);
+        else
+            EXPECT_LT(boxHeight, naturalHeight * 0.9) << "six capitals 2.5 high are wider than 4";
+    }
 }
 
 TEST_F(DbInsert, ScaledRotatedBlockReferenceExtentsIncludeAttributes) {
