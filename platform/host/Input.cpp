@@ -7,9 +7,18 @@
 
 #include "host/iced.h"
 #include "host/icut.h"
+#include "host/impl/Drawing.h"
+#include "host/impl/Names.h"
 #include "host/impl/Prompt.h"
 #include "host/impl/ScriptText.h"
 #include "host/impl/SysVars.h"
+#include "oddb/OdDbArc.h"
+#include "oddb/OdDbAttribute.h"
+#include "oddb/OdDbBlockReference.h"
+#include "oddb/OdDbCircle.h"
+#include "oddb/OdDbPoint.h"
+#include "oddb/OdDbPolyline.h"
+#include "oddb/OdDbText.h"
 #include "win/Codepage.h"
 
 namespace ichost {
@@ -439,8 +448,27 @@ int systemOf(const sds_resbuf* rb, double zAxis[3])
         if (rb->resval.rint >= 1 && rb->resval.rint <= 3) return 1;
         return -1;
     }
-    if (rb->restype == RTENAME)
-        return 0;   // entities lie in the world's plane
+    if (rb->restype == RTENAME) {
+        // The entity's own system: arbitrary axes of its normal (the world for +Z).
+        LookAt look(idOfName(rb->resval.rlname));
+        const OdDbEntity* e = look.entity();
+        if (!e)
+            return -1;
+        OdGeVector3d n = OdGeVector3d::kZAxis;
+        if (const OdDbCircle* c = OdDbCircle::cast(e)) n = c->normal();
+        else if (const OdDbArc* a = OdDbArc::cast(e)) n = a->normal();
+        else if (const OdDbText* t = OdDbText::cast(e)) n = t->normal();
+        else if (const OdDbPolyline* p = OdDbPolyline::cast(e)) n = p->normal();
+        else if (const OdDbBlockReference* r = OdDbBlockReference::cast(e)) n = r->normal();
+        else if (const OdDbPoint* pt = OdDbPoint::cast(e)) n = pt->normal();
+        const double len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        if (len == 0)
+            return -1;
+        zAxis[0] = n.x / len;
+        zAxis[1] = n.y / len;
+        zAxis[2] = n.z / len;
+        return zAxis[2] == 1 ? 0 : 2;
+    }
     if (rb->restype == RT3DPOINT) {
         std::memcpy(zAxis, rb->resval.rpoint, 3 * sizeof(double));
         const double len = std::sqrt(zAxis[0] * zAxis[0] + zAxis[1] * zAxis[1] + zAxis[2] * zAxis[2]);

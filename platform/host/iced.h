@@ -74,8 +74,8 @@ int icedSetVar(const char* name, const sds_resbuf* value);
 
 // Converts a point between coordinate systems. from/to: RTSHORT 0 world,
 // 1 current UCS, 2 display and 3 paper space (both taken as the UCS); RTENAME
-// and RT3DPOINT (an extrusion) are taken as the world. disp != 0 converts a
-// displacement (no origin shift). RTNORM or RTERROR.
+// the entity's own system and RT3DPOINT an extrusion's (arbitrary axes of the
+// normal). disp != 0 converts a displacement (no origin shift). RTNORM or RTERROR.
 int icedTrans(const sds_point point, const sds_resbuf* from, const sds_resbuf* to, int disp,
               sds_point result);
 

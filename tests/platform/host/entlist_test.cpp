@@ -241,6 +241,40 @@ TEST_F(EntityLists, DeleteErasesAndUnerasesAndWalksSkipErased)
     EXPECT_FALSE(e.isNull());
 }
 
+TEST_F(EntityLists, TransIntoAnEntitysOwnSystem)
+{
+    const OdDbObjectId up = circle(0, 0, 1);
+    OdDbCirclePtr c = OdDbCircle::createObject();
+    c->setRadius(1);
+    c->setNormal(OdGeVector3d(0, 0, -1));
+    const OdDbObjectId down = append(c.get());
+    c = nullptr;
+    sds_resbuf world, ent;
+    world.restype = RTSHORT;
+    world.resval.rint = 0;
+    ent.restype = RTENAME;
+    struct Case { OdDbObjectId id; sds_point in; sds_point out; };
+    const Case cases[] = {
+        {up, {1, 2, 3}, {1, 2, 3}},
+        {down, {1, 2, 3}, {-1, 2, -3}},   // arbitrary axes of -Z: x = -X, y = Y
+    };
+    for (const Case& cs : cases) {
+        oddbGetAdsName(ent.resval.rlname, cs.id);
+        sds_point r, back;
+        ASSERT_EQ(icedTrans(cs.in, &ent, &world, 0, r), RTNORM);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(r[i], cs.out[i], 1e-12);
+        ASSERT_EQ(icedTrans(r, &world, &ent, 0, back), RTNORM);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(back[i], cs.in[i], 1e-12);
+    }
+    sds_resbuf none;
+    none.restype = RTENAME;
+    none.resval.rlname[0] = none.resval.rlname[1] = 0;
+    sds_point r;
+    EXPECT_EQ(icedTrans(cases[0].in, &none, &world, 0, r), RTERROR);
+}
+
 TEST_F(EntityLists, TableSearchAndRecordNames)
 {
     addLayer(L"板线");
