@@ -433,8 +433,7 @@ OdRxClass* descOf() {
   return T::desc();
 }
 
-// ATTRIB and ATTDEF before TEXT: the table is searched by exact class only,
-// but the order keeps the derived types first all the same.
+// Looked up by DXF name when reading and by exact class when writing.
 const EntityType kTypes[] = {
     {"LINE", descOf<OdDbLine>, make<OdDbLine>, readLine, writeLine},
     {"POINT", descOf<OdDbPoint>, make<OdDbPoint>, readPointEntity, writePointEntity},

@@ -116,7 +116,7 @@ bool modelSpaceExtents(const OdDbDatabase& db, OdGeExtents3d& ext);
 // Converts between a plane's object coordinates (arbitrary axis rule) and the world.
 OdGePoint3d ocsToWcs(const OdGePoint3d& p, const OdGeVector3d& normal);
 OdGePoint3d wcsToOcs(const OdGePoint3d& p, const OdGeVector3d& normal);
-// Angle of the object x axis relative to the world x axis for a normal (0 for +Z).
+// Whether a normal is the world z axis (object and world coordinates agree).
 bool isWorldZ(const OdGeVector3d& n);
 
 }  // namespace dxf

@@ -3,7 +3,6 @@
 //   dxf_tool dump FILE.dxf [--register]   the drawing as one JSON object
 //   dxf_tool sample OUT.dxf               a drawing with every entity type
 //   dxf_tool copy IN.dxf OUT.dxf [--register]
-//   dxf_tool big OUT.dxf N                N lines, arcs, texts ... for timing
 //
 // --register registers the test label class, so its proxies revive.
 
@@ -237,48 +236,8 @@ std::string dump(OdDbDatabase& db) {
   return out + "]}";
 }
 
-// n entities of the common kinds, for timing.
-void big(OdDbDatabase& db, int n) {
-  OdDbBlockTableRecordPtr ms = db.getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-  for (int i = 0; i < n; ++i) {
-    double x = i % 1000, y = i / 1000;
-    switch (i % 4) {
-      case 0: {
-        OdDbLinePtr l = OdDbLine::createObject();
-        l->setStartPoint(OdGePoint3d(x, y, 0));
-        l->setEndPoint(OdGePoint3d(x + 0.5, y + 0.5, 0));
-        ms->appendOdDbEntity(l);
-        break;
-      }
-      case 1: {
-        OdDbArcPtr a = OdDbArc::createObject();
-        a->setCenter(OdGePoint3d(x, y, 0));
-        a->setRadius(0.5);
-        a->setEndAngle(3);
-        ms->appendOdDbEntity(a);
-        break;
-      }
-      case 2: {
-        OdDbTextPtr t = OdDbText::createObject();
-        t->setTextString(L"编号 " + OdString(std::to_wstring(i)));
-        t->setPosition(OdGePoint3d(x, y, 0));
-        t->setHeight(0.25);
-        ms->appendOdDbEntity(t);
-        break;
-      }
-      default: {
-        OdDbPolylinePtr p = OdDbPolyline::createObject();
-        for (unsigned k = 0; k < 4; ++k) p->addVertexAt(k, OdGePoint2d(x + (k & 1), y + (k >> 1)));
-        p->setClosed(true);
-        ms->appendOdDbEntity(p);
-        break;
-      }
-    }
-  }
-}
-
 int usage() {
-  std::cerr << "usage: dxf_tool dump FILE [--register] | sample OUT | copy IN OUT [--register] | big OUT N\n";
+  std::cerr << "usage: dxf_tool dump FILE [--register] | sample OUT | copy IN OUT [--register]\n";
   return 2;
 }
 
@@ -302,10 +261,6 @@ int main(int argc, char** argv) {
       OdDbDatabasePtr db = OdDbDatabase::createObject(false);
       dxf::readDxfFile(*db, argv[2]);
       dxf::writeDxfFile(*db, argv[3]);
-    } else if (cmd == "big" && argc >= 4) {
-      OdDbDatabasePtr db = OdDbDatabase::createObject(true);
-      big(*db, std::atoi(argv[3]));
-      dxf::writeDxfFile(*db, argv[2]);
     } else {
       return usage();
     }
