@@ -180,6 +180,15 @@ std::vector<OdDbObjectId> modelSpaceEntities()
     return out;
 }
 
+OdDbObjectId lastModelSpaceEntity()
+{
+    if (const OdDbObjectIdArray* ids = modelSpaceIds(workingDatabase()))
+        for (unsigned i = ids->size(); i-- > 0;)
+            if (!(*ids)[i].isErased())
+                return (*ids)[i];
+    return OdDbObjectId();
+}
+
 void markDrawingChanged() { ++g_epoch; }
 std::uint64_t drawingEpoch() { return g_epoch; }
 

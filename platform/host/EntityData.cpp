@@ -556,10 +556,10 @@ int icdbEntLast(sds_name result)
 {
     if (!result)
         return RTERROR;
-    const std::vector<OdDbObjectId> ids = modelSpaceEntities();
-    if (ids.empty())
+    const OdDbObjectId last = lastModelSpaceEntity();
+    if (last.isNull())
         return RTERROR;
-    nameOfId(ids.back(), result);
+    nameOfId(last, result);
     return RTNORM;
 }
 

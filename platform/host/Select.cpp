@@ -256,10 +256,10 @@ int interactiveSelection(const Filter* filter, std::vector<OdDbObjectId>& chosen
         } else if (key == "ALL" && w.size() == 1) {
             addAll(selectAll(filter));
         } else if (key == "L" && w.size() == 1) {
-            const std::vector<OdDbObjectId> ids = modelSpaceEntities();
+            const OdDbObjectId last = lastModelSpaceEntity();
             std::vector<OdDbObjectId> one;
-            if (!ids.empty() && passes(ids.back(), filter))
-                one.push_back(ids.back());
+            if (!last.isNull() && passes(last, filter))
+                one.push_back(last);
             addAll(one);
         } else if (key == "P" && w.size() == 1) {
             std::vector<OdDbObjectId> ids;
@@ -339,9 +339,9 @@ int icedSSGet(const char* mode, const void* pt1, const void* pt2, const sds_resb
     } else if (m == "X") {
         ids = selectAll(filter.get());
     } else if (m == "L") {
-        const std::vector<OdDbObjectId> all = modelSpaceEntities();
-        if (!all.empty() && passes(all.back(), filter.get()))
-            ids.push_back(all.back());
+        const OdDbObjectId last = lastModelSpaceEntity();
+        if (!last.isNull() && passes(last, filter.get()))
+            ids.push_back(last);
     } else if (m == "P") {
         for (const OdDbObjectId& id : previousSelection())
             if (!id.isErased() && passes(id, filter.get()))

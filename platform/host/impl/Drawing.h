@@ -33,6 +33,8 @@ private:
 OdDbDatabase* workingDatabase();
 // Live model-space entities in drawing order (erased ones skipped).
 std::vector<OdDbObjectId> modelSpaceEntities();
+// The last live model-space entity, or a null id.
+OdDbObjectId lastModelSpaceEntity();
 
 // Something may have changed the drawing: the spatial index rebuilds before
 // its next use. The host calls it for its own changes, at command starts and
