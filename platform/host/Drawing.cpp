@@ -30,6 +30,7 @@ typedef std::pair<RBox, std::uint32_t> RValue;
 
 struct Index {
     const OdDbDatabase* db = nullptr;
+    OdDbObjectId modelSpace;                // tells a new database at an old address apart
     std::size_t msCount = static_cast<std::size_t>(-1);
     std::uint64_t epoch = static_cast<std::uint64_t>(-1);
     std::vector<OdDbObjectId> ids;          // values point here
@@ -56,6 +57,7 @@ const OdDbObjectIdArray* modelSpaceIds(OdDbDatabase* db)
 void rebuild(Index& ix, OdDbDatabase* db, std::size_t msCount)
 {
     ix.db = db;
+    ix.modelSpace = db ? db->getModelSpaceId() : OdDbObjectId();
     ix.msCount = msCount;
     ix.epoch = g_epoch;
     ix.ids.clear();
@@ -260,7 +262,8 @@ std::vector<OdDbObjectId> entitiesNearWorldBox(const Box2& box)
     Index& ix = index();
     const OdDbObjectIdArray* ids = modelSpaceIds(db);
     const std::size_t count = ids ? ids->size() : 0;
-    if (ix.db != db || ix.msCount != count || ix.epoch != g_epoch)
+    if (ix.db != db || ix.msCount != count || ix.epoch != g_epoch ||
+        ix.modelSpace != (db ? db->getModelSpaceId() : OdDbObjectId()))
         rebuild(ix, db, count);
     std::vector<OdDbObjectId> out;
     if (box.empty())

@@ -326,6 +326,7 @@ OdDbEntityPtr newEntityOfType(const std::string& type)
 // Walk order cache for icdbEntNext: model-space ids and their positions.
 struct WalkCache {
     const OdDbDatabase* db = nullptr;
+    OdDbObjectId modelSpace;
     std::size_t msSize = 0;
     std::uint64_t epoch = static_cast<std::uint64_t>(-1);
     std::vector<OdDbObjectId> ids;
@@ -421,8 +422,10 @@ WalkCache& walk()
 {
     static WalkCache w;
     OdDbDatabase* db = workingDatabase();
-    if (w.db != db || w.msSize != modelSpaceSize() || w.epoch != drawingEpoch()) {
+    const OdDbObjectId ms = db ? db->getModelSpaceId() : OdDbObjectId();
+    if (w.db != db || w.modelSpace != ms || w.msSize != modelSpaceSize() || w.epoch != drawingEpoch()) {
         w.db = db;
+        w.modelSpace = ms;
         w.msSize = modelSpaceSize();
         w.epoch = drawingEpoch();
         w.ids = modelSpaceEntities();

@@ -51,6 +51,7 @@ void Session::reset()
     temp_.clear();
     resetSysVars();
     freeAllSelectionSets();
+    markDrawingChanged();
 }
 
 void Session::setUserIo(win::UserIo* io)

@@ -5,8 +5,10 @@
 
 #include "host/sds.h"
 
-// Host memory. Strings and binary chunks inside result buffers live here, so
-// icutRelRb can release what any module stored.
+// Host memory: the C heap (malloc and free), so strings that the database's
+// filer hands out and strings in result buffers are released alike. Strings
+// and binary chunks inside result buffers live here; icutRelRb releases what
+// any module stored.
 void* icad_malloc(std::size_t size);
 void* icad_realloc(void* block, std::size_t size);
 void icad_free(void* block);
