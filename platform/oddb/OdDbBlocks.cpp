@@ -97,8 +97,8 @@ OdDbObjectId OdDbBlockTableRecord::appendOdDbEntity(OdDbEntity* e) {
     return id;
 }
 
+// Also after the block was closed again (the walk opens each entity itself).
 OdDbObjectIteratorPtr OdDbBlockTableRecord::newIterator(bool atBeginning, bool skipErased) const {
-    assertReadEnabled();
     return OdDbObjectIterator::create(m_entities, atBeginning, skipErased);
 }
 

@@ -24,8 +24,8 @@ int OdDbDictionary::find(const OdString& key) const {
     return -1;
 }
 
+// Lookups and iterators also work after the dictionary was closed again.
 OdDbObjectId OdDbDictionary::getAt(const OdString& key) const {
-    assertReadEnabled();
     int i = find(key);
     if (i < 0) return OdDbObjectId();
     const OdDbObjectId& id = m_entries[static_cast<unsigned>(i)].id;
@@ -44,7 +44,6 @@ OdResult OdDbDictionary::getAt(const OdString& key, OdDbObjectId& id) const {
 bool OdDbDictionary::has(const OdString& key) const { return !getAt(key).isNull(); }
 
 bool OdDbDictionary::has(const OdDbObjectId& id) const {
-    assertReadEnabled();
     for (const auto& e : m_entries)
         if (e.id == id) return !id.isErased();
     return false;
@@ -131,7 +130,6 @@ OdResult OdDbDictionary::setName(const OdString& oldKey, const OdString& newKey)
 }
 
 unsigned int OdDbDictionary::numEntries() const {
-    assertReadEnabled();
     unsigned n = 0;
     for (const auto& e : m_entries)
         if (!e.id.isErased() && e.id.isValid()) ++n;
@@ -141,7 +139,6 @@ unsigned int OdDbDictionary::numEntries() const {
 OdArray<OdDbDictionary::Entry> OdDbDictionary::entries() const { return m_entries; }
 
 OdDbDictionaryIteratorPtr OdDbDictionary::newIterator() const {
-    assertReadEnabled();
     return OdDbDictionaryIteratorPtr(new OdDbDictionaryIterator(m_entries));
 }
 

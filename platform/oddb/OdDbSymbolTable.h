@@ -1,6 +1,8 @@
 #pragma once
 // A table of named records (blocks, layers, linetypes, text styles, dimension
 // styles, registered applications). Names compare without regard to case.
+// Lookups and iterators need no open table (callers close a table before they
+// fetch its records); adding needs it open for write.
 #include <map>
 
 #include "oddb/OdDbObject.h"

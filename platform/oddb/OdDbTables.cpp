@@ -70,8 +70,9 @@ static bool isAnonymousPrefix(const OdString& n) {
     return n.getLength() == 2 && n[0] == L'*' && std::iswalpha(static_cast<wint_t>(n[1]));
 }
 
+// Lookups and iterators work on a table that was opened and closed again:
+// callers commonly close a table before they fetch its records.
 OdDbObjectId OdDbSymbolTable::getAt(const OdString& name, bool getErased) const {
-    assertReadEnabled();
     return lookup(name, getErased);
 }
 
@@ -92,12 +93,10 @@ OdDbSymbolTableRecordPtr OdDbSymbolTable::getAt(const OdString& name, OdDb::Open
 }
 
 bool OdDbSymbolTable::has(const OdString& name) const {
-    assertReadEnabled();
     return !lookup(name).isNull();
 }
 
 bool OdDbSymbolTable::has(const OdDbObjectId& id) const {
-    assertReadEnabled();
     return m_records.contains(id) && !id.isErased();
 }
 
@@ -159,7 +158,6 @@ unsigned int OdDbSymbolTable::numEntries(bool countErased) const {
 }
 
 OdDbSymbolTableIteratorPtr OdDbSymbolTable::newIterator(bool atBeginning, bool skipDeleted) const {
-    assertReadEnabled();
     return OdDbSymbolTableIteratorPtr(new OdDbSymbolTableIterator(m_records, atBeginning, skipDeleted));
 }
 

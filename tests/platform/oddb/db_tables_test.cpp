@@ -83,6 +83,24 @@ TEST_F(DbTables, NamesAreUniqueCaseBlindAndAnonymousNamesAreMadeUp) {
     EXPECT_FALSE(ms->isAnonymous());
 }
 
+TEST_F(DbTables, ClosedTablesStillHandOutTheirRecords) {
+    addLayer(L"Edges");
+    OdDbLayerTablePtr t = db->getLayerTableId().safeOpenObject();
+    t->close();
+    EXPECT_FALSE(t->isReadEnabled());
+    EXPECT_EQ(t->getAt(L"EDGES", OdDb::kForRead)->getName(), L"Edges");
+    unsigned n = 0;
+    for (OdDbLayerTableIteratorPtr it = t->newIterator(); !it->done(); it->step()) ++n;
+    EXPECT_EQ(n, 2u);
+    // Changing it still needs a write open.
+    OdDbLayerTableRecordPtr extra = OdDbLayerTableRecord::createObject();
+    extra->setName(L"More");
+    EXPECT_THROW(t->add(extra), OdError);
+    OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject();
+    ms->close();
+    EXPECT_TRUE(ms->newIterator()->done());
+}
+
 TEST_F(DbTables, BlocksKnowTheirReferencesAndAttributeDefinitions) {
     OdDbObjectId blockId = addBlock(L"BODY");
     {
