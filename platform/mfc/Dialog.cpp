@@ -24,7 +24,6 @@ std::deque<std::string>& pendingLines() {
     static std::deque<std::string> d;
     return d;
 }
-bool g_atLineStart = true;
 }  // namespace
 
 bool AfxReadUserLine(std::string& line) {
@@ -38,7 +37,6 @@ bool AfxReadUserLine(std::string& line) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!line.empty() && line[0] == ';') continue;
         io.write(line + "\n");
-        g_atLineStart = true;
         return true;
     }
     return false;
@@ -48,7 +46,6 @@ void AfxUnreadUserLine(const std::string& line) { pendingLines().push_front(line
 
 void AfxWriteNote(const std::string& note) {
     win::GetUserIo().write(note + "\n");
-    g_atLineStart = true;
 }
 
 // ---- application ---------------------------------------------------------------------------------
@@ -161,6 +158,7 @@ BOOL CDialog::CreateFromTemplate(CWnd* parent) {
         r = CRect(100, 100, 100 + r.Width(), 100 + r.Height());
     }
     HWND h = afximpl::CreateWindowRecord(this, "#32770", res->caption, res->style, r, p, res->id);
+    h->owner = parentHandle;
     for (const CDialogItemResource& item : res->items) createItem(h, item);
     return TRUE;
 }

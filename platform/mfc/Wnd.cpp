@@ -144,7 +144,9 @@ HWND CreateWindowRecord(CWnd* wnd, LPCTSTR className, LPCTSTR text, DWORD style,
     w->style = style;
     w->rect = rect;
     w->id = id;
-    w->parent = Live(parent);
+    // Only child windows sit in their parent; a top-level window remembers its owner.
+    w->parent = (style & WS_CHILD) ? Live(parent) : nullptr;
+    w->owner = parent;
     liveWindows().insert(w);
     if (w->parent) w->parent->children.push_back(w);
     if (wnd) wnd->m_hWnd = w;
@@ -806,7 +808,8 @@ BOOL IsWindowVisible(HWND h) {
 
 HWND GetParent(HWND h) {
     HWND__* w = Live(h);
-    return w ? w->parent : nullptr;
+    if (!w) return nullptr;
+    return w->parent ? w->parent : w->owner;
 }
 
 HWND GetDlgItem(HWND dialog, int id) {

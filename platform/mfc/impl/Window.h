@@ -17,6 +17,7 @@ struct HWND__ {
     CWnd* wnd = nullptr;                // attached object
     std::unique_ptr<CWnd> wrapper;      // toolkit-made object when nobody attached one
     HWND parent = nullptr;
+    HWND owner = nullptr;               // the window a top-level window was made for (may be the host's)
     std::vector<HWND> children;         // creation order
     CString className;
     WndKind kind = WndKind::Other;
