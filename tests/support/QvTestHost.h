@@ -56,7 +56,7 @@ protected:
         ichost::session().reset();
         ::unsetenv("QUARVEL_SYSDIR");
         std::error_code ec;
-        std::filesystem::remove_all(sysDir, ec);
+        if (!std::getenv("QVTEST_KEEP")) std::filesystem::remove_all(sysDir, ec);
     }
     void script(std::initializer_list<const char*> lines) {
         for (const char* l : lines) io.lines.push_back(l);

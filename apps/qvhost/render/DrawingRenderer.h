@@ -1,0 +1,27 @@
+#pragma once
+// Draws a drawing's model space as the host shows it (white paper, entities
+// through their own worldDraw, colours by index and by layer, text with the
+// font that measures it) into a PNG, SVG or PDF file with cairo.
+#include <string>
+
+#include "oddb/ge/OdGePoint3d.h"
+
+class OdDbDatabase;
+
+namespace qvrender {
+
+struct RenderOptions {
+    bool hasWindow = false;          // else the drawing's extents with a margin
+    OdGePoint3d windowMin, windowMax;
+    int widthPixels = 1600;
+};
+
+// The picture's format from the output's extension (.png, .svg, .pdf); false
+// with a message for anything else or a file that cannot be written.
+bool RenderDrawing(OdDbDatabase* db, const std::string& outputPath, const RenderOptions& options,
+                   std::string& error);
+
+// RGB (0..255 each) of a colour index as shown on white paper (7 is black).
+void ColorIndexToRgb(int colorIndex, int rgb[3]);
+
+}  // namespace qvrender
