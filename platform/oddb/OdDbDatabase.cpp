@@ -24,8 +24,8 @@
 // ---- builtin classes ----------------------------------------------------------
 
 static std::set<const OdRxClass*>& builtinClasses() {
-    static std::set<const OdRxClass*> s;
-    return s;
+    static std::set<const OdRxClass*>* s = new std::set<const OdRxClass*>;
+    return *s;
 }
 void odDbMarkBuiltinClass(const OdRxClass* c) { builtinClasses().insert(c); }
 bool odDbIsBuiltinClass(const OdRxClass* c) { return builtinClasses().count(c) != 0; }
@@ -405,8 +405,8 @@ void OdDbDatabase::clearUndo() { m_impl->undo.clear(); }
 
 namespace {
 std::vector<OdDbFileFormat*>& formats() {
-    static std::vector<OdDbFileFormat*> f;
-    return f;
+    static std::vector<OdDbFileFormat*>* f = new std::vector<OdDbFileFormat*>;
+    return *f;
 }
 OdString extensionOf(const OdString& path) {
     int slash = std::max(path.reverseFind(L'/'), path.reverseFind(L'\\'));
@@ -484,6 +484,6 @@ OdDbDatabasePtr OdDbHostAppServices::readFile(const OdString& path, bool, bool p
 }
 
 OdDbHostAppServices* oddbHostApplicationServices() {
-    static OdDbHostAppServices services;
-    return &services;
+    static OdDbHostAppServices* services = new OdDbHostAppServices;  // lives through static destructors
+    return services;
 }

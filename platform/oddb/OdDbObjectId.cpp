@@ -7,10 +7,12 @@
 
 const OdDbObjectId OdDbObjectId::kNull;
 
+// Kept for the whole run (never destroyed), so identifiers and databases
+// released by static destructors at exit still find their stubs.
 OdDbStub* odDbNewStub() {
-    static std::deque<OdDbStub> arena;
-    arena.emplace_back();
-    return &arena.back();
+    static std::deque<OdDbStub>* arena = new std::deque<OdDbStub>;
+    arena->emplace_back();
+    return &arena->back();
 }
 
 bool OdDbObjectId::isValid() const { return m_stub && m_stub->db && m_stub->object; }

@@ -5,9 +5,10 @@
 #include "oddb/OdRxObject.h"
 
 namespace {
+// Never destroyed: modules may unregister classes from static destructors.
 std::map<std::wstring, OdRxClass*>& classRegistry() {
-    static std::map<std::wstring, OdRxClass*> r;
-    return r;
+    static std::map<std::wstring, OdRxClass*>* r = new std::map<std::wstring, OdRxClass*>;
+    return *r;
 }
 std::wstring upper(const OdString& s) {
     OdString u = s;
