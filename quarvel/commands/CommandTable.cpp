@@ -1,0 +1,22 @@
+// The command table. Each command's row names its entry function, declared
+// in a header of the area that implements it; a command joins the module by
+// its include and its row here, kept in this order:
+//   QV_CONFIG qg, QV_LAYOUT ql, QV_DELETE qd, QV_NUMEDIT qe, QV_SUMMARY qs, QV_TBEDIT qt.
+#include "quarvel/commands/CommandTable.h"
+
+#include <iterator>
+
+#include "quarvel/commands/QuarvelCommands.h"
+
+const char kQuarvelCommandGroup[] = "IArxQuarvel";
+
+namespace {
+
+const SQuarvelCommand kCommands[] = {
+    {"QV_CONFIG", "qg", &QvConfig},
+};
+
+}  // namespace
+
+const SQuarvelCommand* QuarvelCommands() { return kCommands; }
+std::size_t QuarvelCommandCount() { return std::size(kCommands); }
