@@ -217,3 +217,51 @@ TEST_F(DialogExchangeTest, ShowPrintsCaptionControlsValuesAndStates) {
 }
 
 }  // namespace
+
+namespace {
+
+class CRangeDlg : public CDialog {
+public:
+    CRangeDlg() : CDialog(900) {}
+    int m_scale = 1;
+    double m_height = 1;
+    CString m_title;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override {
+        DDX_Text(pDX, 902, m_scale);
+        DDV_MinMaxInt(pDX, m_scale, 1, 10000);
+        DDX_Text(pDX, 903, m_height);
+        DDV_MinMaxDouble(pDX, m_height, 0.01, 10000);
+        DDX_Text(pDX, 901, m_title);
+        DDV_MaxChars(pDX, m_title, 4);
+    }
+};
+
+TEST_F(DialogExchangeTest, ValuesOutsideTheirBoundsAreRefused) {
+    struct Case {
+        const char* what;
+        int id;
+        const char* value;
+        const char* message;  // empty: accepted
+    };
+    const std::vector<Case> cases = {
+        {"integer below", 902, "0", "请输入一个介于 1 和 10000 之间的整数。"},
+        {"integer at the top", 902, "10000", ""},
+        {"real above", 903, "10000.5", "请输入一个介于 0.01 和 10000 之间的数。"},
+        {"real at the bottom", 903, "0.01", ""},
+        {"text too long", 901, "abcde", "请输入不超过 4 个字符。"},
+    };
+    for (const Case& c : cases) {
+        ScriptIo local({"~set " + std::to_string(c.id) + " " + c.value, "~click 1", "~click 1", "~click 2"});
+        win::UserIo* before = win::SetUserIo(&local);
+        CRangeDlg dlg;
+        INT_PTR result = dlg.DoModal();
+        win::SetUserIo(before);
+        const bool refused = *c.message != '\0';
+        EXPECT_EQ(result, refused ? IDCANCEL : IDOK) << c.what << "\n" << local.transcript;
+        EXPECT_EQ(count(local.transcript, refused ? c.message : "请输入"), refused ? 1u : 0u) << c.what;
+    }
+}
+
+}  // namespace
