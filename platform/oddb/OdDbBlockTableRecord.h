@@ -33,6 +33,9 @@ public:
     // Renaming to a star and one letter gives a unique anonymous name.
     OdResult setName(const OdString& name);
 
+    // Erasing a block erases its entities with it (and bringing it back, them).
+    OdResult erase(bool eraseIt = true);
+
     // Extents of the entities (in block coordinates).
     OdResult getGeomExtents(OdGeExtents3d& extents) const;
 

@@ -138,6 +138,19 @@ void OdDbBlockTableRecord::getBlockReferenceIds(OdDbObjectIdArray& ids) const {
 
 OdResult OdDbBlockTableRecord::setName(const OdString& name) { return OdDbSymbolTableRecord::setName(name); }
 
+OdResult OdDbBlockTableRecord::erase(bool eraseIt) {
+    if (eraseIt && isLayout()) return eNotApplicable;  // model and paper space stay
+    OdResult r = OdDbSymbolTableRecord::erase(eraseIt);
+    if (r != eOk) return r;
+    for (const auto& id : m_entities) {
+        OdDbObject* o = odDbRawObject(id);
+        if (!o || o->isErased() == eraseIt) continue;
+        OdDbWriteScope scope(o);
+        if (scope.ok()) o->erase(eraseIt);
+    }
+    return eOk;
+}
+
 OdResult OdDbBlockTableRecord::getGeomExtents(OdGeExtents3d& extents) const {
     assertReadEnabled();
     OdGeExtents3d e;

@@ -48,6 +48,7 @@ OdResult OdDbCurve::getClosestPointTo(const OdGePoint3d& given, OdGePoint3d& onC
     OdArray<Piece> pieces;
     getPieces(pieces);
     if (pieces.isEmpty()) return eNotApplicable;
+    if (extend && isClosed()) extend = false;  // no ends to extend
     double best = -1;
     for (unsigned i = 0; i < pieces.size(); ++i) {
         bool ext = extend && (pieces.size() == 1 || i == 0 || i + 1 == pieces.size());

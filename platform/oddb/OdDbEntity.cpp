@@ -1,6 +1,7 @@
 #include "oddb/OdDbEntity.h"
 
 #include "oddb/OdDbClassImpl.h"
+#include "oddb/OdDbCurve.h"
 #include "oddb/OdDbDatabase.h"
 #include "oddb/OdDbDatabaseImpl.h"
 #include "oddb/OdDbGeomUtil.h"
@@ -220,8 +221,13 @@ OdResult OdDbEntity::intersectWith(const OdDbEntity* pEnt, OdDb::Intersect intTy
     getPieces(a);
     pEnt->getPieces(b);
     if (a.isEmpty() || b.isEmpty()) return eNotApplicable;
-    bool extA = intType == OdDb::kExtendThis || intType == OdDb::kExtendBoth;
-    bool extB = intType == OdDb::kExtendArg || intType == OdDb::kExtendBoth;
+    // Closed curves have no ends to extend.
+    auto closed = [](const OdDbEntity* e) {
+        const OdDbCurve* c = OdDbCurve::cast(e);
+        return c && c->isClosed();
+    };
+    bool extA = (intType == OdDb::kExtendThis || intType == OdDb::kExtendBoth) && !closed(this);
+    bool extB = (intType == OdDb::kExtendArg || intType == OdDb::kExtendBoth) && !closed(pEnt);
     OdGePoint3dArray found;
     // Extending a multi-piece curve extends its first and last pieces only.
     auto extendFlags = [](const OdArray<Piece>& ps, bool ext, unsigned i) {

@@ -104,6 +104,14 @@ TEST(DbGe, IntersectionsWithAndWithoutExtension) {
         {"arc extended meets circle", [] { return arc(1, 0, 1, 0, kPi / 2); }, [] { return circle(0, 0, 1); }, OdDb::kExtendThis, {{0.5, h, 0}, {0.5, -h, 0}}},
         {"circles touching", [] { return circle(0, 0, 1); }, [] { return circle(2, 0, 1); }, OdDb::kOnBothOperands, {{1, 0, 0}}},
         {"polyline with bulge", domedSquare, [] { return line(1, -1, 1, 5); }, OdDb::kOnBothOperands, {{1, 0, 0}, {1, 3, 0}}},
+        {"closed polyline has no ends to extend", domedSquare, [] { return line(3, -1, 3, 1); }, OdDb::kExtendBoth, {}},
+        {"open polyline extends at its ends", [] {
+             OdDbPolylinePtr p = OdDbPolyline::createObject();
+             p->addVertexAt(0, OdGePoint2d(0, 0));
+             p->addVertexAt(1, OdGePoint2d(1, 0));
+             p->addVertexAt(2, OdGePoint2d(1, 1));
+             return OdDbEntityPtr(p);
+         }, [] { return line(-2, -1, -2, 1); }, OdDb::kExtendThis, {{-2, 0, 0}}},
         {"polyline corner counted once", domedSquare, [] { return line(-1, -1, 3, 3); }, OdDb::kOnBothOperands, {{0, 0, 0}, {2, 2, 0}}},
     };
     for (const auto& c : cases) {

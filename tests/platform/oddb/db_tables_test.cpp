@@ -124,6 +124,24 @@ TEST_F(DbTables, BlocksKnowTheirReferencesAndAttributeDefinitions) {
     EXPECT_TRUE(refs.isEmpty());
 }
 
+TEST_F(DbTables, ErasingABlockFreesItsNameAndErasesItsEntities) {
+    OdDbObjectId blockId = addBlock(L"OLD");
+    OdDbObjectId inner;
+    {
+        OdDbBlockTableRecordPtr b = blockId.safeOpenObject(OdDb::kForWrite);
+        inner = b->appendOdDbEntity(OdDbLinePtr(OdDbLine::createObject()));
+        EXPECT_EQ(b->erase(), eOk);
+    }
+    EXPECT_TRUE(inner.isErased());
+    OdDbBlockTablePtr bt = db->getBlockTableId().safeOpenObject();
+    EXPECT_TRUE(bt->getAt(L"OLD").isNull());
+    bt->close();
+    EXPECT_NE(addBlock(L"OLD"), blockId);
+    OdDbObjectPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    EXPECT_EQ(ms->erase(), eNotApplicable);
+    EXPECT_FALSE(ms->isErased());
+}
+
 TEST_F(DbTables, GroupsHoldMembersUnderAnonymousNames) {
     OdDbObjectId a = add(new OdDbPoint), b = add(new OdDbPoint), c = add(new OdDbPoint);
     OdDbObjectId g1, g2;
