@@ -259,12 +259,17 @@ int CLoopTracer::TraceLoop(const SBoundLines& start, const SPoint3& p, double in
 
 int CLoopTracer::ContainsPickPoint(const SPoint3& pick) const
 {
+    return LoopContainsPoint(m_loop, pick, 5 * m_rayLength);
+}
+
+int LoopContainsPoint(const std::vector<SBoundLines>& loop, const SPoint3& pick, double reach)
+{
     const double py = pick.y;
-    const double xMin = pick.x, xMax = pick.x + 5 * m_rayLength;
+    const double xMin = pick.x, xMax = pick.x + reach;
     auto above = [py](const SPoint3& q) { return q.y > py; };
     auto counts = [&](double x) { return x > xMin && x <= xMax; };
     int crossings = 0;
-    for (const SBoundLines& piece : m_loop) {
+    for (const SBoundLines& piece : loop) {
         if (!piece.bArc) {
             const SPoint3& a = piece.ptStart;
             const SPoint3& b = piece.ptEnd;

@@ -10,6 +10,12 @@
 
 namespace geom {
 
+// Half-open crossing count of the horizontal ray from pick, of length reach:
+// 1 when odd. A crossing at a piece's end counts only where the piece leaves
+// the ray's line upward, so a junction on the line counts once and a piece
+// lying on the line counts nothing.
+int LoopContainsPoint(const std::vector<SBoundLines>& loop, const SPoint3& pick, double reach);
+
 class CLoopTracer {
 public:
     // Why a search ended.
@@ -38,8 +44,7 @@ public:
     int TraceLoop(const SBoundLines& cur, const SPoint3& p, double inDir);
     int ClosesLoop(const SPoint3& q);
     int IsLoopEnd(const SPoint3& q) const;
-    // Half-open crossing count of the horizontal ray from pick (a junction
-    // on the ray's line counts once; pieces lying on the line count nothing).
+    // LoopContainsPoint of the loop with the reach of five largest widths.
     int ContainsPickPoint(const SPoint3& pick) const;
 
     // Walks give up after this many junction steps (a pathological drawing

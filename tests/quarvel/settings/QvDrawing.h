@@ -56,6 +56,15 @@ public:
         db = OdDbDatabase::createObject();
         oddbHostApplicationServices()->setWorkingDatabase(db.get());
     }
+    // Starts over with a new empty working database and a fresh session.
+    void renew()
+    {
+        ichost::session().reset();
+        ichost::session().setUserIo(&io);
+        oddbHostApplicationServices()->setWorkingDatabase(nullptr);
+        db = OdDbDatabase::createObject();
+        oddbHostApplicationServices()->setWorkingDatabase(db.get());
+    }
     ~Drawing()
     {
         ichost::session().setUserIo(nullptr);
