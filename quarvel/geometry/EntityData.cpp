@@ -9,13 +9,19 @@
 
 namespace {
 
+// Group 0 also appears as RTDXF0 in lists made by the list builder.
+bool HasCode(const sds_resbuf* rb, int code)
+{
+    return rb->restype == code || (code == 0 && rb->restype == RTDXF0);
+}
+
 // The node of occurrence k of code (k < 0 counts from the end), or null.
 const sds_resbuf* FindOccurrence(const sds_resbuf* list, int code, int occurrence)
 {
     const sds_resbuf* last[3] = {nullptr, nullptr, nullptr};
     int seen = 0;
     for (const sds_resbuf* rb = list; rb; rb = rb->rbnext) {
-        if (rb->restype != code)
+        if (!HasCode(rb, code))
             continue;
         last[2] = last[1];
         last[1] = last[0];

@@ -1,0 +1,164 @@
+#include <cmath>
+#include <string>
+
+#include "GeomDrawing.h"
+#include "quarvel/geometry/Collect.h"
+#include "quarvel/geometry/GeomConst.h"
+
+namespace {
+
+using geom::SBoundLines;
+using geom::SPoint3;
+using geomtest::GeomDrawingTest;
+using geomtest::kOther;
+using geomtest::kSlab;
+
+void ExpectPoint(const SPoint3& p, double x, double y, const std::string& what)
+{
+    EXPECT_NEAR(p.x, x, 1e-6) << what;
+    EXPECT_NEAR(p.y, y, 1e-6) << what;
+}
+
+// A LWPOLYLINE data list of the given flags: vertices {x, y, bulge}.
+sds_resbuf* PolylineList(const std::vector<std::vector<double>>& v, int flags)
+{
+    sds_resbuf* head = icutBuildList(RTDXF0, "LWPOLYLINE", 90, static_cast<int>(v.size()), 70, flags, 0);
+    sds_resbuf* tail = head->rbnext->rbnext;
+    for (const std::vector<double>& p : v) {
+        const sds_point q = {p[0], p[1], 0};
+        tail->rbnext = icutBuildList(10, q, 40, 0.0, 41, 0.0, 42, p.size() > 2 ? p[2] : 0.0, 0);
+        while (tail->rbnext)
+            tail = tail->rbnext;
+    }
+    return head;
+}
+
+TEST(DecomposePolylineTest, ClosedOpenFlagsAndBulges)
+{
+    const std::vector<std::vector<double>> square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    struct Case { int flags; std::size_t pieces; const char* what; };
+    const Case cases[] = {{1, 4, "closed"}, {129, 4, "closed with linetype generation"}, {0, 3, "open"},
+                          {128, 3, "open with linetype generation"}};
+    for (const Case& c : cases) {
+        sds_resbuf* list = PolylineList(square, c.flags);
+        std::vector<SBoundLines> pieces;
+        EXPECT_EQ(DecomposePolyline(pieces, list), 1);
+        ASSERT_EQ(pieces.size(), c.pieces) << c.what;
+        if (c.pieces == 4) {
+            ExpectPoint(pieces[3].ptStart, 0, 10, c.what);
+            ExpectPoint(pieces[3].ptEnd, 0, 0, c.what);
+        }
+        icutRelRb(list);
+    }
+
+    sds_resbuf* list = PolylineList({{0, 0, -1}, {2, 0}}, 0);
+    std::vector<SBoundLines> pieces;
+    DecomposePolyline(pieces, list);
+    icutRelRb(list);
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0].bArc, 1);
+    ExpectPoint(pieces[0].ptCenter, 1, 0, "bulge -1 centre");
+    EXPECT_NEAR(pieces[0].dRadius, 1, 1e-12);
+    ExpectPoint(pieces[0].ptStart, 2, 0, "a clockwise bulge is stored counter-clockwise");
+    ExpectPoint(pieces[0].ptEnd, 0, 0, "bulge -1 end");
+
+    list = PolylineList({{0, 0, 1}, {2, 0}}, 0);
+    pieces.clear();
+    DecomposePolyline(pieces, list);
+    icutRelRb(list);
+    ASSERT_EQ(pieces.size(), 1u);
+    ExpectPoint(pieces[0].ptStart, 0, 0, "bulge 1 start");
+
+    sds_resbuf* line = icutBuildList(RTDXF0, "LINE", 0);
+    EXPECT_EQ(DecomposePolyline(pieces, line), 0);
+    icutRelRb(line);
+}
+
+class Collect : public GeomDrawingTest {
+protected:
+    std::vector<SBoundLines> collect(const SPoint3& pick, double half = 3000)
+    {
+        std::vector<SBoundLines> pieces;
+        EXPECT_EQ(CollectBoundaryPieces(pick, GetLineFilter(kOutlineFilter), half, pieces), 1);
+        return pieces;
+    }
+};
+
+TEST_F(Collect, EachEntityTypeBecomesItsPieces)
+{
+    d.line(0, 0, 100, 0, kSlab);
+    d.arc(0, 0, 50, 0, M_PI / 2, kSlab);
+    d.circle(500, 0, 20, kSlab);
+    d.polyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true, kSlab);
+    d.polyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, false, kSlab);
+    d.line(0, 0, 100, 100, kOther);
+    d.text(0, 0, L"not a line");
+    const std::vector<SBoundLines> p = collect(SPoint3(0, 0));
+    ASSERT_EQ(p.size(), 1u + 1u + 2u + 4u + 3u);
+    EXPECT_EQ(p[0].bArc, 0);
+    EXPECT_EQ(p[1].bArc, 1);
+    ExpectPoint(p[1].ptStart, 50, 0, "arc start");
+    ExpectPoint(p[1].ptEnd, 0, 50, "arc end");
+    ExpectPoint(p[2].ptStart, 520, 0, "circle: first half from angle 0");
+    ExpectPoint(p[2].ptEnd, 480, 0, "to pi");
+    ExpectPoint(p[3].ptStart, 480, 0, "second half from pi");
+    ExpectPoint(p[3].ptEnd, 520, 0, "back to 0");
+    EXPECT_EQ(p[2].dRadius, 20);
+}
+
+TEST_F(Collect, TheWindowLimitsWhatIsSeen)
+{
+    d.line(0, 0, 100, 0, kSlab);
+    d.line(3100, -50, 3100, 50, kSlab);     // wholly outside a window of half size 3000
+    d.line(2900, 5000, 2900, -5000, kSlab);  // crosses it
+    const std::vector<SBoundLines> p = collect(SPoint3(0, 0));
+    ASSERT_EQ(p.size(), 2u);
+    ExpectPoint(p[1].ptStart, 2900, 5000, "whole entities are collected");
+}
+
+TEST_F(Collect, BlockReferencesAreLookedIntoOneLevelDeep)
+{
+    const OdDbObjectId inner = d.block(L"INNER");
+    d.line(0, 0, 5, 5, kSlab, inner);
+    const OdDbObjectId b = d.block(L"B");
+    d.line(0, 0, 10, 0, kSlab, b);
+    d.arc(0, 0, 5, 0, M_PI, kSlab, b);
+    d.circle(0, 0, 1, kSlab, b);
+    d.polyline({{0, 0}, {1, 0}, {1, 1}}, false, kSlab, b);
+    d.line(0, 0, 0, 10, kOther, b);  // no filter row matches
+    d.insert(inner, 0, 0, 1, 0, kSlab, b);  // nested: contributes nothing
+    d.insert(b, 100, 0, 2, geom::kHalfPi, kOther);
+    const std::vector<SBoundLines> p = collect(SPoint3(100, 0));
+    ASSERT_EQ(p.size(), 1u + 1u + 2u + 2u);
+    ExpectPoint(p[0].ptStart, 100, 0, "scaled by 2, turned by 90 degrees, moved to (100, 0)");
+    ExpectPoint(p[0].ptEnd, 100, 20, "line end");
+    EXPECT_NEAR(p[1].dRadius, 10, 1e-12) << "arc radius times the X scale";
+    ExpectPoint(p[1].ptCenter, 100, 0, "arc centre");
+    ExpectPoint(p[1].ptStart, 100, 10, "arc start");
+    EXPECT_NEAR(p[2].dRadius, 2, 1e-12);
+    ExpectPoint(p[4].ptStart, 100, 0, "polyline through the block transform");
+    ExpectPoint(p[4].ptEnd, 100, 2, "polyline vertex 2");
+    ExpectPoint(p[5].ptEnd, 98, 2, "polyline vertex 3");
+}
+
+TEST_F(Collect, AFailedSelectionCollectsNothing)
+{
+    std::vector<SBoundLines> pieces;
+    EXPECT_EQ(CollectBoundaryPieces(SPoint3(0, 0), GetLineFilter(kOutlineFilter), 3000, pieces), 0);
+    EXPECT_TRUE(pieces.empty());
+    sds_name none = {0, 0};
+    EXPECT_EQ(DecomposeBlockReference(pieces, none, GetLineFilter(kOutlineFilter)), 0);
+    sds_name lineName;
+    oddbGetAdsName(lineName, d.line(0, 0, 1, 1, kSlab));
+    EXPECT_EQ(DecomposeBlockReference(pieces, lineName, GetLineFilter(kOutlineFilter)), 0);
+}
+
+TEST_F(Collect, TheWindowIsPassedInUserCoordinates)
+{
+    d.line(5000, 0, 5100, 0, kSlab);
+    const double origin[3] = {5000, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+    ichost::session().setUcs(origin, x, y);
+    EXPECT_EQ(collect(SPoint3(5050, 0), 100).size(), 1u) << "pick given in world coordinates";
+}
+
+}  // namespace
