@@ -31,12 +31,6 @@ OdDbObjectId findRecord(OdDbObjectId tableId, const OdString& name) {
     return t ? t->lookup(name) : OdDbObjectId();
 }
 
-template <class Fn>
-void applySubents(OdDbEntity* e, bool doSubents, void (OdDbEntity::*hook)(void (*)(OdDbEntity*, void*), void*),
-                  Fn fn) {
-    if (!doSubents) return;
-    (e->*hook)([](OdDbEntity* sub, void* ctx) { (*static_cast<Fn*>(ctx))(sub); }, &fn);
-}
 }  // namespace
 
 void OdDbEntity::forEachSubent(void (*)(OdDbEntity*, void*), void*) {}
