@@ -45,6 +45,9 @@ BOOL CDlgConfigLine::OnInitDialog()
     CIcUiDialog::OnInitDialog();
     IM_InitComboFromSymbolTable(&m_cbLayer, "0", SYMBOL_LAYER);
     IM_InitComboFromSymbolTable(&m_cbLinetype, "Continuous", SYMBOL_LINETYPE);
+    // A colour must be chosen for a row to match anything: start on the list's first colour.
+    if (m_cbColor.GetCurSel() < 0 && m_cbColor.GetCount() > 0)
+        m_cbColor.SetCurSel(0);
     m_list.InsertColumn(0, GBK("图层"), LVCFMT_LEFT, 80);
     m_list.InsertColumn(1, GBK("颜色"), LVCFMT_LEFT, 60);
     m_list.InsertColumn(2, GBK("线型"), LVCFMT_LEFT, 100);
