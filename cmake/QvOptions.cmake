@@ -40,3 +40,25 @@ function(qv_add_pytest name script)
   add_test(NAME ${name} COMMAND /usr/bin/python3 ${script} ${ARGN} WORKING_DIRECTORY ${QV_OUT})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QV_BIN=${QV_OUT};QV_SOURCE=${CMAKE_SOURCE_DIR}")
 endfunction()
+
+# qv_test_folder(NAME LIBS lib...): the tests of the calling folder. Every
+# .cpp joins one GoogleTest executable NAME, every check_*.py is an
+# independent check, and sub-folders fuzz/ and data/ with a CMakeLists.txt
+# are added.
+function(qv_test_folder name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    qv_add_gtest(${name} SOURCES ${sources} LIBS ${ARG_LIBS})
+  endif()
+  file(GLOB checks CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/check_*.py)
+  foreach(py ${checks})
+    get_filename_component(n ${py} NAME_WE)
+    qv_add_pytest(${name}_${n} ${py})
+  endforeach()
+  foreach(sub fuzz data)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/CMakeLists.txt)
+      add_subdirectory(${CMAKE_CURRENT_SOURCE_DIR}/${sub} ${CMAKE_CURRENT_BINARY_DIR}/${sub})
+    endif()
+  endforeach()
+endfunction()
