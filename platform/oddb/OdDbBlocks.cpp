@@ -332,10 +332,12 @@ bool OdDbBlockReference::worldDraw(OdGiWorldDraw* wd) const {
     OdGiSubEntityTraits& t = wd->subEntityTraits();
     OdCmColor mine = color();
     OdDbObjectId myLayer = layerId();
+    // Parts on layer "0" take the reference's layer, by-block colours its colour.
+    OdDbObjectId zero = database() ? database()->getLayerZeroId() : OdDbObjectId();
     for (const auto& p : parts) {
         OdCmColor c = p->color();
         t.setTrueColor(c.isByBlock() ? mine : c);
-        t.setLayer(myLayer.isNull() ? p->layerId() : p->layerId());
+        t.setLayer(p->layerId() == zero || p->layerId().isNull() ? myLayer : p->layerId());
         p->worldDraw(wd);
     }
     for (const auto& id : m_attributes) {

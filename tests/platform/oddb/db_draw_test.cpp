@@ -79,6 +79,7 @@ TEST_F(DbDraw, BlockReferencesDrawTheirContentsPlacedAndAttributes) {
     r->setRotation(kPi / 2);
     r->setScaleFactors(OdGeScale3d(3, 3, 3));
     r->setColorIndex(5);
+    r->setLayer(addLayer(L"Table"));
     OdDbAttributePtr a = OdDbAttribute::createObject();
     a->setTextString(L"值");
     r->appendAttribute(a);
@@ -92,6 +93,7 @@ TEST_F(DbDraw, BlockReferencesDrawTheirContentsPlacedAndAttributes) {
     EXPECT_EQ(prims[0].kind, OdGiPrimitive::kPolyline);
     expectNear(prims[0].points[1], OdGePoint3d(10, 3, 0));
     EXPECT_EQ(prims[0].traits.colorIndex, 5);
+    EXPECT_EQ(prims[0].traits.layer, r->layerId()) << "a part on layer 0 takes the reference's layer";
     EXPECT_EQ(prims[1].kind, OdGiPrimitive::kText);
     EXPECT_EQ(prims[1].text, L"值");
 }
