@@ -77,5 +77,6 @@ CWnd* AfxFindScriptControl(CWnd* dialog, const std::string& address, const char*
 // The innermost dialog whose modal loop is running, or nullptr.
 CDialog* AfxGetModalDialog();
 
-// The text `~show` prints for a window and its descendants (UTF-8).
+// The text `~show` prints for a window and its descendants (UTF-8); a hidden
+// child dialog (a page of another tab) is folded into its own line.
 std::string AfxDescribeWindow(CWnd* window);

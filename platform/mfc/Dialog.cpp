@@ -521,8 +521,12 @@ void describe(HWND__* w, int depth, std::map<CString, int>& ordinals, std::strin
     }
     head += ::IsWindowEnabled(w) ? " enabled" : " disabled";
     head += !::IsWindowVisible(w) ? " hidden" : clipped(w) ? " clipped" : " visible";
+    // A hidden page is one line: its controls cannot be reached until it shows.
+    const bool folded = depth > 0 && w->kind == WndKind::Dialog && !(w->style & WS_VISIBLE) && !w->children.empty();
+    if (folded) head += " (" + std::to_string(w->children.size()) + " controls)";
     out += head + "\n";
     for (const std::string& l : lines) out += indent + "    " + l + "\n";
+    if (folded) return;
     for (HWND c : w->children) describe(c, depth + 1, ordinals, out);
 }
 

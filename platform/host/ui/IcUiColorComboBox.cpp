@@ -43,6 +43,7 @@ void CIcUiColorComboBox::PreSubclassWindow() {
 void CIcUiColorComboBox::Fill() {
     ResetContent();
     for (int c : kStandard) SetItemData(AddString(GetColorName(c)), static_cast<DWORD_PTR>(c));
+    SetCurSel(0);  // a colour list always shows a colour: ByLayer until one is chosen
 }
 
 int CIcUiColorComboBox::FindItemByColorIndex(int colorIndex) const {

@@ -3,7 +3,7 @@
 // data its index. It fills itself with ByLayer (256), ByBlock (0) and the
 // seven named colours 1 to 7 (红 黄 绿 青 蓝 洋红 白), in that order; other
 // colours join as recently used entries after them, newest first, named by
-// their index.
+// their index. ByLayer is selected until another colour is.
 #include "mfc/afx.h"
 
 class CIcUiColorComboBox : public CComboBox {

@@ -147,6 +147,7 @@ TEST_F(UiDialogTest, ColourListFillsItselfAndKeepsRecentColours) {
     }
     EXPECT_EQ(names, (std::vector<std::string>{"ByLayer", "ByBlock", "红", "黄", "绿", "青", "蓝", "洋红", "白"}))
         << "its own order, not the template's sorting";
+    EXPECT_EQ(c.GetCurrentItemColorIndex(), 256) << "ByLayer until a colour is chosen";
 
     struct Case {
         const char* what;

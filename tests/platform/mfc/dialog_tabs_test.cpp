@@ -95,7 +95,8 @@ TEST_F(TabsTest, LinesReachTheControlOfTheVisiblePage) {
     const std::string& t = io.transcript;
     EXPECT_NE(t.find("  105 tab sel=0 [轮廓线|磨边线] enabled visible\n"), std::string::npos) << t;
     EXPECT_NE(t.find("    111 droplist value=\"Walls\" sel=2 [0|Doors|Walls] enabled visible\n"), std::string::npos) << t;
-    EXPECT_NE(t.find("    111 droplist value=\"Doors\" sel=1 [0|Doors|Walls] enabled hidden\n"), std::string::npos) << t;
+    EXPECT_NE(t.find("  991 dialog \"\" enabled hidden (1 controls)\n"), std::string::npos) << t;
+    EXPECT_EQ(count(t, "111 droplist"), 1u) << "the hidden page is folded";
 }
 
 TEST_F(TabsTest, EnterInAPageAndCancelLeaveThePagesUnconfirmed) {
