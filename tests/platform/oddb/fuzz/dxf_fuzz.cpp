@@ -4,10 +4,16 @@
 #include <cstdint>
 #include <string_view>
 
-#include "oddb/OdDbDatabase.h"
-#include "oddb/OdError.h"
+#include "../data/DxfTestDrawing.inc"
 #include "oddb/dxf/DxfError.h"
 #include "oddb/dxf/DxfReader.h"
+
+// The test label's class is registered, so proxies of it revive from their
+// (fuzzed) records.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  DxfTestLabel::rxInit();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   OdDbDatabasePtr db = OdDbDatabase::createObject(false);
