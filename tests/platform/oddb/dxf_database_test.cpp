@@ -485,4 +485,26 @@ TEST(DxfDatabase, ReadsTheEzdxfFixtures) {
   }
 }
 
+// A drawing an earlier build wrote (fixtures/project_sample.dxf) reads as the
+// sample drawing does now.
+TEST(DxfDatabase, ReadsADrawingAnEarlierBuildWrote) {
+  const char* source = std::getenv("QV_SOURCE");
+  ASSERT_NE(source, nullptr);
+  LabelClass label;
+  OdDbDatabasePtr old = OdDbDatabase::createObject(false);
+  dxf::readDxfFile(*old, std::string(source) + "/tests/platform/oddb/fixtures/project_sample.dxf");
+  OdDbDatabasePtr now = OdDbDatabase::createObject(true);
+  sample(*now);
+  std::vector<OdDbEntityPtr> a = modelSpace(*now), b = modelSpace(*old);
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i]->isA(), b[i]->isA()) << i;
+    EXPECT_EQ(a[i]->layer(), b[i]->layer()) << i;
+    EXPECT_EQ(xdataItems(a[i]).size(), xdataItems(b[i]).size()) << i;
+  }
+  OdSmartPtr<DxfTestLabel> l = as<DxfTestLabel>(b[7]);
+  ASSERT_FALSE(l.isNull());
+  EXPECT_EQ(l->text, L"A-01 石材");
+}
+
 }  // namespace
