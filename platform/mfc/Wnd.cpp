@@ -61,6 +61,14 @@ std::map<HWND, std::unique_ptr<CWnd>>& foreignWrappers() {
 
 HWND g_focus = nullptr;
 
+// Wrappers of destroyed windows live on until no message is being handled, so
+// a handler running on a wrapper never outlives its object.
+std::vector<std::unique_ptr<CWnd>>& retiredWrappers() {
+    static std::vector<std::unique_ptr<CWnd>> v;
+    return v;
+}
+int g_dispatchDepth = 0;
+
 struct PostedMessage {
     HWND hWnd;
     UINT message;
@@ -109,7 +117,10 @@ void destroyRecord(HWND h) {
         attached->m_hWnd = nullptr;
         attached->PostNcDestroy();
     }
-    if (w->wrapper) w->wrapper->m_hWnd = nullptr;
+    if (w->wrapper) {
+        w->wrapper->m_hWnd = nullptr;
+        retiredWrappers().push_back(std::move(w->wrapper));
+    }
     delete w;
 }
 
@@ -757,7 +768,10 @@ HWND SetFocus(HWND h) {
 LRESULT SendMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     HWND__* w = liveOrFail(h);
     if (!w) return 0;
-    return target(w)->WindowProc(message, wParam, lParam);
+    ++g_dispatchDepth;
+    LRESULT r = target(w)->WindowProc(message, wParam, lParam);
+    if (--g_dispatchDepth == 0) retiredWrappers().clear();
+    return r;
 }
 
 BOOL PostMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -274,3 +274,24 @@ TEST_F(MessagesTest, EnterInAPageConfirmsTheWholeDialogWhenThePageRoutesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MessagesTest, AControlClosedByAMessageGoesAwayCleanly) {
+    CDialog dlg(900);
+    ASSERT_TRUE(dlg.Create(900));
+    HWND edit = ::GetDlgItem(dlg.m_hWnd, 902);
+    ASSERT_TRUE(::IsWindow(edit));
+    CWnd* wrapper = dlg.GetDlgItem(902);
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(CWnd::FromHandlePermanent(edit), nullptr) << "a wrapper, not an attached object";
+    ::PostMessage(edit, WM_CLOSE, 0, 0);
+    AfxPumpMessages();
+    EXPECT_FALSE(::IsWindow(edit));
+    EXPECT_EQ(dlg.GetDlgItem(902), nullptr);
+    EXPECT_TRUE(::IsWindow(::GetDlgItem(dlg.m_hWnd, 903)));
+    EXPECT_FALSE(::SetWindowText(edit, "x"));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+}
+
+}  // namespace
