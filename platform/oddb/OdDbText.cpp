@@ -192,9 +192,10 @@ OdResult OdDbText::transformBy(const OdGeMatrix3d& m) {
     if (tx.isZeroLength() || ty.isZeroLength()) return eNotApplicable;
     m_position.transformBy(m);
     m_alignment.transformBy(m);
+    // The text plane's normal follows the transformed axes, so a mirror gives
+    // the mirror image (seen from the other side of the plane).
     OdGeVector3d nn = tx.crossProduct(ty).normal();
-    // A mirror keeps the text readable: it stays upright in the mirrored place.
-    if (nn.dotProduct(tn) < 0 || nn.isZeroLength()) nn = tn.normal();
+    if (nn.isZeroLength()) nn = tn.normal();
     m_normal = nn;
     m_rotation = angleInPlane(tx, m_normal);
     double sx = tx.length(), sy = ty.length();

@@ -241,6 +241,22 @@ TEST_F(DbTransform, EveryEntityTypeFollowsTheTransform) {
     EXPECT_NEAR(t->height(), 5.0, 1e-12);
     EXPECT_NEAR(t->widthFactor(), 1.0, 1e-12);
 
+    // A mirrored text covers the mirror image of its box.
+    for (const OdGeMatrix3d& m : {mirrorX, OdGeMatrix3d::mirroring(OdGePoint3d(0, 1, 0), OdGeVector3d::kYAxis)}) {
+        OdDbTextPtr mt = OdDbText::createObject();
+        mt->setTextString(L"Mirror");
+        mt->setHeight(2);
+        mt->setPosition(OdGePoint3d(3, 4, 0));
+        mt->setRotation(0.3);
+        OdGePoint3dArray before, after;
+        mt->getBoundingPoints(before);
+        ASSERT_EQ(mt->transformBy(m), eOk);
+        mt->getBoundingPoints(after);
+        ASSERT_EQ(after.size(), 4u);
+        for (unsigned i = 0; i < 4; ++i) expectNear(after[i], m * before[i], 1e-9);
+        EXPECT_NEAR(mt->height(), 2.0, 1e-12);
+    }
+
     OdDbBlockReferencePtr ref = OdDbBlockReference::createObject();
     ref->setPosition(OdGePoint3d(1, 0, 0));
     ref->setScaleFactors(OdGeScale3d(2, 2, 2));
