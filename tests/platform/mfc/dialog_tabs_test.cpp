@@ -25,6 +25,14 @@ public:
         CComboBox* layers = static_cast<CComboBox*>(GetDlgItem(111));
         for (const char* name : {"0", "Walls", "Doors"}) layers->AddString(name);
         layers->SelectString(-1, "0");
+        CListCtrl* rows = static_cast<CListCtrl*>(GetDlgItem(110));
+        rows->InsertColumn(0, GBK("图层"), LVCFMT_LEFT, 80);
+        rows->InsertColumn(1, GBK("颜色"), LVCFMT_LEFT, 60);
+        for (int i = 0; i < 3; ++i) {
+            rows->InsertItem(i, ("L" + std::to_string(i)).c_str());
+            rows->SetItemText(i, 1, GBK("红"));
+            rows->SetItemData(i, 1);
+        }
         return TRUE;
     }
     BOOL OnCommand(WPARAM w, LPARAM l) override {
@@ -80,7 +88,8 @@ protected:
                                                                  {"DEFPUSHBUTTON", "确定", IDOK, 190, 167, 50, 14},
                                                                  {"PUSHBUTTON", "取消", IDCANCEL, 252, 167, 50, 14}}});
         AfxRegisterDialogResource(testModule(), CDialogResource{991, "", 0, 0, 293, 157, WS_CHILD | DS_CONTROL, "宋体", 9,
-                                                                {{"COMBOBOX", "", 111, 40, 10, 80, 100, CBS_DROPDOWNLIST | CBS_SORT}}});
+                                                                {{"COMBOBOX", "", 111, 40, 10, 80, 100, CBS_DROPDOWNLIST | CBS_SORT},
+                                                                 {"LISTCTRL", "", 110, 10, 40, 270, 80, LVS_REPORT}}});
     }
 };
 
@@ -95,7 +104,7 @@ TEST_F(TabsTest, LinesReachTheControlOfTheVisiblePage) {
     const std::string& t = io.transcript;
     EXPECT_NE(t.find("  105 tab sel=0 [轮廓线|磨边线] enabled visible\n"), std::string::npos) << t;
     EXPECT_NE(t.find("    111 droplist value=\"Walls\" sel=2 [0|Doors|Walls] enabled visible\n"), std::string::npos) << t;
-    EXPECT_NE(t.find("  991 dialog \"\" enabled hidden (1 controls)\n"), std::string::npos) << t;
+    EXPECT_NE(t.find("  991 dialog \"\" enabled hidden (2 controls)\n"), std::string::npos) << t;
     EXPECT_EQ(count(t, "111 droplist"), 1u) << "the hidden page is folded";
 }
 
@@ -108,6 +117,24 @@ TEST_F(TabsTest, EnterInAPageAndCancelLeaveThePagesUnconfirmed) {
     CTabDlg b;
     EXPECT_EQ(b.DoModal(), IDOK) << "Enter in the page confirms the whole dialog";
     EXPECT_EQ(utf8(b.pages[0]->m_layer), "Doors");
+}
+
+TEST_F(TabsTest, RowsOfAListAreSelectedByScript) {
+    script({"~rows 110 0,2", "~show", "~rows 110 1, x", "~rows 110 7", "~select 110 #1", "~show", "~rows 110", "~show",
+            "~click 2"});
+    CTabDlg dlg;
+    dlg.DoModal();
+    const std::string& t = io.transcript;
+    EXPECT_NE(t.find("        columns: \"图层\" \"颜色\"\n"
+                     "        row 0*: \"L0\" \"红\" data=1\n"
+                     "        row 1: \"L1\" \"红\" data=1\n"
+                     "        row 2*: \"L2\" \"红\" data=1\n"),
+              std::string::npos)
+        << t;
+    EXPECT_EQ(count(t, "~rows needs row numbers separated by commas"), 1u) << t;
+    EXPECT_EQ(count(t, "list 110 has no row 7"), 1u) << t;
+    EXPECT_EQ(count(t, "row 1*: \"L1\""), 1u) << "~select picks the one row";
+    EXPECT_EQ(count(t, "*: \"L"), 3u) << "~rows without rows clears the selection";
 }
 
 class COuter : public CDialog {
