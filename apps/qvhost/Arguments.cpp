@@ -1,3 +1,7 @@
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
 #include "QvHost.h"
 
 namespace qvhost {
@@ -6,8 +10,25 @@ std::string UsageText() {
     return "usage: qvhost run [-i IN.dxf] [-s SCRIPT] [-o OUT.dxf] [--modules DIR]\n"
            "       qvhost [-i FILE.dxf] [--modules DIR]\n"
            "       qvhost dump FILE.dxf [--modules DIR]\n"
-           "       qvhost render FILE.dxf -o OUT.png|OUT.svg|OUT.pdf [--modules DIR]\n";
+           "       qvhost render FILE.dxf -o OUT.png|OUT.svg|OUT.pdf [--window X1,Y1 X2,Y2] [--width PIXELS]\n"
+           "                     [--modules DIR]\n";
 }
+
+namespace {
+
+// "x,y" as two finite numbers.
+bool ParsePoint(const std::string& text, double& x, double& y) {
+    const auto comma = text.find(',');
+    if (comma == std::string::npos) return false;
+    char* end = nullptr;
+    const std::string a = text.substr(0, comma), b = text.substr(comma + 1);
+    x = std::strtod(a.c_str(), &end);
+    if (a.empty() || *end || !std::isfinite(x)) return false;
+    y = std::strtod(b.c_str(), &end);
+    return !b.empty() && !*end && std::isfinite(y);
+}
+
+}  // namespace
 
 bool ParseArguments(int argc, char** argv, Options& options, std::string& error) {
     options = Options();
@@ -38,7 +59,25 @@ bool ParseArguments(int argc, char** argv, Options& options, std::string& error)
         bool ok = true;
         if (arg == "--modules")
             ok = value(sawModules, options.modulesDir);
-        else if (arg == "-o" && options.form != "dump")
+        else if (arg == "--window" && options.form == "render") {
+            if (i + 2 >= argc || !ParsePoint(argv[i + 1], options.window[0], options.window[1]) ||
+                !ParsePoint(argv[i + 2], options.window[2], options.window[3]) ||
+                options.window[0] == options.window[2] || options.window[1] == options.window[3]) {
+                error = "--window needs two corners X1,Y1 X2,Y2 of a box that is not flat";
+                return false;
+            }
+            options.hasWindow = true;
+            i += 2;
+        } else if (arg == "--width" && options.form == "render") {
+            char* end = nullptr;
+            const long w = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : 0;
+            if (i + 1 >= argc || *end || w < 16 || w > 20000) {
+                error = "--width needs a whole number of pixels from 16 to 20000";
+                return false;
+            }
+            options.widthPixels = static_cast<int>(w);
+            ++i;
+        } else if (arg == "-o" && options.form != "dump")
             ok = value(sawOutput, options.output);
         else if (arg == "-i" && (options.form == "run" || options.form.empty()))
             ok = value(sawInput, options.input);
@@ -63,9 +102,14 @@ bool ParseArguments(int argc, char** argv, Options& options, std::string& error)
         error = options.form + " needs a drawing file";
         return false;
     }
-    if (options.form == "render" && !sawOutput) {
-        error = "render needs -o OUT.png, OUT.svg or OUT.pdf";
-        return false;
+    if (options.form == "render") {
+        const auto dot = options.output.rfind('.');
+        std::string ext = dot == std::string::npos ? "" : options.output.substr(dot);
+        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!sawOutput || (ext != ".png" && ext != ".svg" && ext != ".pdf")) {
+            error = "render needs -o OUT.png, OUT.svg or OUT.pdf";
+            return false;
+        }
     }
     return true;
 }

@@ -13,6 +13,10 @@ struct Options {
     std::string script;      // -s
     std::string output;      // -o
     std::string modulesDir;  // --modules; empty: the folder of qvhost
+    // render: --window x1,y1 x2,y2 (else the drawing's extents), --width PIXELS
+    bool hasWindow = false;
+    double window[4] = {0, 0, 0, 0};
+    int widthPixels = 1600;
 };
 
 // Exit statuses.

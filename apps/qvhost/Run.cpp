@@ -1,5 +1,5 @@
-// The forms of qvhost that open a drawing: run, the interactive command line
-// and dump.
+// The forms of qvhost that open a drawing: run, the interactive command line,
+// dump and render.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +12,7 @@
 #include "ScriptIo.h"
 #include "host/Session.h"
 #include "host/commands/HostDrawing.h"
+#include "render/DrawingRenderer.h"
 
 namespace qvhost {
 namespace {
@@ -160,6 +161,30 @@ int DumpDrawing(const Options& o, std::ostream& out) {
     DumpDatabase(ichost::HostDrawing::database(), out);
     out.flush();
     ShutDown();
+    return kExitOk;
+}
+
+int RenderDrawing(const Options& o) {
+    std::string error;
+    if (!CheckFiles(o, error)) {
+        ReportError(error);
+        return kExitUsage;
+    }
+    if (!StartUp(o)) {
+        ShutDown();
+        return kExitUsage;
+    }
+    qvrender::RenderOptions r;
+    r.hasWindow = o.hasWindow;
+    r.windowMin = OdGePoint3d(o.window[0], o.window[1], 0);
+    r.windowMax = OdGePoint3d(o.window[2], o.window[3], 0);
+    r.widthPixels = o.widthPixels;
+    const bool ok = qvrender::RenderDrawing(ichost::HostDrawing::database(), o.output, r, error);
+    ShutDown();
+    if (!ok) {
+        ReportError(error);
+        return kExitUsage;
+    }
     return kExitOk;
 }
 
