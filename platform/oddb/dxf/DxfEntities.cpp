@@ -153,7 +153,7 @@ void readPolyline(OdDbEntity* e, const Record& r, ReadCtx& c) {
   OdDbPolyline* p = static_cast<OdDbPolyline*>(e);
   struct V {
     OdGePoint2d pt;
-    double bulge = 0, sw = 0, ew = 0;
+    double bulge = 0, sw = -1, ew = -1;  // -1: the constant width
   };
   std::vector<V> verts;
   double constWidth = -1;
@@ -177,9 +177,10 @@ void readPolyline(OdDbEntity* e, const Record& r, ReadCtx& c) {
       default: if (!readCommonTag(e, r, i, c)) i = r.tags.size(); break;
     }
   }
+  // The constant width first: it is the width of vertices without their own.
+  if (constWidth >= 0) p->setConstantWidth(constWidth);
   for (size_t k = 0; k < verts.size(); ++k)
     p->addVertexAt(static_cast<unsigned>(k), verts[k].pt, verts[k].bulge, verts[k].sw, verts[k].ew);
-  if (constWidth >= 0) p->setConstantWidth(constWidth);
 }
 
 void writePolyline(const OdDbEntity* e, WriteCtx& c) {
