@@ -185,13 +185,24 @@ INT_PTR CDialog::DoModal() {
     m_running = true;
     AfxWriteNote("[dialog \"" + utf8(w->text) + "\"]");
 
-    if (OnInitDialog() && !m_ended)
-        if (HWND__* d = Live(m_hWnd))
-            if (HWND first = firstTabStop(d)) ::SetFocus(first);
-    RunModalLoop();
-
-    m_running = false;
-    modalStack().erase(std::find(modalStack().begin(), modalStack().end(), this));
+    auto leaveModal = [this]() {
+        m_running = false;
+        auto& stack = modalStack();
+        auto it = std::find(stack.begin(), stack.end(), this);
+        if (it != stack.end()) stack.erase(it);
+    };
+    try {
+        if (OnInitDialog() && !m_ended)
+            if (HWND__* d = Live(m_hWnd))
+                if (HWND first = firstTabStop(d)) ::SetFocus(first);
+        RunModalLoop();
+    } catch (...) {
+        // A handler's exception leaves the dialog closed, not half modal.
+        leaveModal();
+        if (Live(m_hWnd)) DestroyWindow();
+        throw;
+    }
+    leaveModal();
     CString caption;
     if (HWND__* d = Live(m_hWnd)) caption = d->text;
     const char* how = m_nModalResult == IDOK ? "OK" : m_nModalResult == IDCANCEL ? "Cancel" : nullptr;

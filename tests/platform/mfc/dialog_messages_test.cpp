@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,32 @@ TEST_F(MessagesTest, AControlClosedByAMessageGoesAwayCleanly) {
     EXPECT_TRUE(::IsWindow(::GetDlgItem(dlg.m_hWnd, 903)));
     EXPECT_FALSE(::SetWindowText(edit, "x"));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+}
+
+}  // namespace
+
+namespace {
+
+class CThrowingDlg : public CDialog {
+public:
+    CThrowingDlg() : CDialog(900) {}
+
+protected:
+    afx_msg void OnPick() { throw std::runtime_error("handler failed"); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CThrowingDlg, CDialog)
+    ON_BN_CLICKED(909, &CThrowingDlg::OnPick)
+END_MESSAGE_MAP()
+
+TEST_F(MessagesTest, AHandlersExceptionClosesTheDialog) {
+    script({"~click 909"});
+    CThrowingDlg dlg;
+    EXPECT_THROW(dlg.DoModal(), std::runtime_error);
+    EXPECT_FALSE(dlg.m_hWnd);
+    EXPECT_EQ(AfxGetModalDialog(), nullptr);
+    EXPECT_FALSE(dlg.IsModalRunning());
 }
 
 }  // namespace
