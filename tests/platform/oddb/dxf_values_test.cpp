@@ -290,4 +290,85 @@ TEST(DxfValues, EachValueComesBack) {
   }
 }
 
+TEST(DxfValues, SymbolRecordsComeBack) {
+  OdDbDatabasePtr src = OdDbDatabase::createObject(true);
+  OdDbObjectId dashed = addLinetype(*src, L"DASHED");
+  OdDbObjectId hz = addStyle(*src, L"HZ");
+  {
+    OdDbSymbolTablePtr layers = src->getLayerTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbLayerTableRecordPtr l = OdDbLayerTableRecord::createObject();
+    l->setName(L"隐藏");
+    l->setIsOff(true);
+    l->setIsFrozen(true);
+    l->setIsLocked(true);
+    l->setIsPlottable(false);
+    l->setLineWeight(50);
+    OdCmColor c;
+    c.setRGB(1, 2, 3);
+    l->setColor(c);
+    l->setLinetypeObjectId(dashed);
+    layers->add(l);
+    OdDbTextStyleTableRecordPtr st = hz.safeOpenObject(OdDb::kForWrite);
+    st->setTextSize(2.5);
+    st->setObliquingAngle(0.25);
+    st->setFlagBits(2);
+    st->setPriorSize(3.5);
+    OdDbSymbolTablePtr dims = src->getDimStyleTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbDimStyleTableRecordPtr d = OdDbDimStyleTableRecord::createObject();
+    d->setName(L"QV");
+    d->setDimscale(50);
+    d->setDimtxt(3);
+    d->setDimasz(1.5);
+    d->setDimtxsty(hz);
+    dims->add(d);
+    src->setCLAYER(layers->getAt(L"隐藏"));
+    src->setTEXTSTYLE(hz);
+    src->setTEXTSIZE(4.5);
+    src->setLTSCALE(20);
+  }
+  OdDbDatabasePtr dst = OdDbDatabase::createObject(false);
+  dxf::readDxf(*dst, dxf::writeDxf(*src));
+
+  OdDbSymbolTablePtr layers = dst->getLayerTableId().safeOpenObject();
+  OdDbLayerTableRecordPtr l = layers->getAt(L"隐藏", OdDb::kForRead);
+  ASSERT_FALSE(l.isNull());
+  EXPECT_TRUE(l->isOff());
+  EXPECT_TRUE(l->isFrozen());
+  EXPECT_TRUE(l->isLocked());
+  EXPECT_FALSE(l->isPlottable());
+  EXPECT_EQ(l->lineWeight(), 50);
+  EXPECT_TRUE(l->color().isByColor());
+  EXPECT_EQ(l->color().blue(), 3);
+  OdDbLinetypeTableRecordPtr lt = l->linetypeObjectId().safeOpenObject();
+  EXPECT_EQ(lt->getName(), L"DASHED");
+  ASSERT_EQ(lt->numDashes(), 2);
+  EXPECT_EQ(lt->dashLengthAt(0), 0.5);
+  EXPECT_EQ(lt->dashLengthAt(1), -0.25);
+  EXPECT_EQ(lt->patternLength(), 0.75);
+
+  OdDbSymbolTablePtr styles = dst->getTextStyleTableId().safeOpenObject();
+  OdDbTextStyleTableRecordPtr st = styles->getAt(L"HZ", OdDb::kForRead);
+  ASSERT_FALSE(st.isNull());
+  EXPECT_EQ(st->fileName(), L"simsun.ttf");
+  EXPECT_EQ(st->bigFontFileName(), L"gbcbig.shx");
+  EXPECT_EQ(st->xScale(), 0.7);
+  EXPECT_EQ(st->textSize(), 2.5);
+  EXPECT_DOUBLE_EQ(st->obliquingAngle(), 0.25);
+  EXPECT_EQ(st->flagBits(), 2);
+  EXPECT_EQ(st->priorSize(), 3.5);
+
+  OdDbSymbolTablePtr dims = dst->getDimStyleTableId().safeOpenObject();
+  OdDbDimStyleTableRecordPtr d = dims->getAt(L"QV", OdDb::kForRead);
+  ASSERT_FALSE(d.isNull());
+  EXPECT_EQ(d->dimscale(), 50);
+  EXPECT_EQ(d->dimtxt(), 3);
+  EXPECT_EQ(d->dimasz(), 1.5);
+  EXPECT_EQ(d->dimtxsty(), st->objectId());
+
+  EXPECT_EQ(dst->getCLAYER(), l->objectId());
+  EXPECT_EQ(dst->getTEXTSTYLE(), st->objectId());
+  EXPECT_EQ(dst->getTEXTSIZE(), 4.5);
+  EXPECT_EQ(dst->getLTSCALE(), 20);
+}
+
 }  // namespace
