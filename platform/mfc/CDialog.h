@@ -52,6 +52,8 @@ public:
     LPCTSTR m_lpszTemplateName = nullptr;
     UINT m_nIDHelp = 0;
     CWnd* m_pParentWnd = nullptr;
+    // The module searched first for the template; null: the current resource module.
+    HINSTANCE m_hDialogResource = nullptr;
 
 protected:
     DECLARE_MESSAGE_MAP()

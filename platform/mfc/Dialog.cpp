@@ -147,7 +147,15 @@ CDialog::~CDialog() = default;
 
 BOOL CDialog::CreateFromTemplate(CWnd* parent) {
     if (Live(m_hWnd)) return FALSE;
-    const CDialogResource* res = AfxFindDialogResource(m_lpszTemplateName);
+    const CDialogResource* res = nullptr;
+    if (m_hDialogResource) {
+        HINSTANCE current = AfxGetResourceHandle();
+        AfxSetResourceHandle(m_hDialogResource);
+        res = AfxFindDialogResource(m_lpszTemplateName);
+        AfxSetResourceHandle(current);
+    } else {
+        res = AfxFindDialogResource(m_lpszTemplateName);
+    }
     if (!res) return FALSE;
     HWND parentHandle = parent ? parent->m_hWnd : nullptr;
     HWND__* p = Live(parentHandle);

@@ -5,7 +5,9 @@
 IMPLEMENT_DYNAMIC(CIdUiBaseDialog, CDialog)
 IMPLEMENT_DYNAMIC(CIcUiDialog, CIdUiBaseDialog)
 
-CIdUiBaseDialog::CIdUiBaseDialog(UINT templateId, CWnd* parent, HINSTANCE) : CDialog(templateId, parent) {}
+CIdUiBaseDialog::CIdUiBaseDialog(UINT templateId, CWnd* parent, HINSTANCE resources) : CDialog(templateId, parent) {
+    m_hDialogResource = resources;
+}
 
 BOOL CIdUiBaseDialog::BeginEditorCommand() {
     if (!::IsWindow(m_hWnd) || m_inEditorCommand) return FALSE;

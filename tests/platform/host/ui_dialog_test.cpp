@@ -182,6 +182,22 @@ TEST_F(UiDialogTest, ColourListFillsItselfAndKeepsRecentColours) {
     EXPECT_EQ(c.GetCurrentItemColorIndex(), -1);
 }
 
+TEST_F(UiDialogTest, ADialogNamingItsResourceModuleFindsItsTemplateThere) {
+    static int otherMarker;
+    HINSTANCE other = reinterpret_cast<HINSTANCE>(&otherMarker);
+    AfxRegisterDialogResource(other, CDialogResource{980, "other", 0, 0, 50, 50, WS_POPUP, "宋体", 9, {}});
+    CIcUiDialog named(980, mainWindow(), other);
+    ASSERT_TRUE(named.Create(980, mainWindow()));
+    CIcUiDialog plain(980, mainWindow());
+    ASSERT_TRUE(plain.Create(980, mainWindow()));
+    CString a, b;
+    named.GetWindowText(a);
+    plain.GetWindowText(b);
+    EXPECT_EQ(utf8(a), "other");
+    EXPECT_EQ(utf8(b), "统计表生成");
+    AfxUnregisterResources(other);
+}
+
 TEST_F(UiDialogTest, TheResourceSwitchIsScoped) {
     static int otherMarker;
     HINSTANCE other = reinterpret_cast<HINSTANCE>(&otherMarker);
