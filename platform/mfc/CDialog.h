@@ -10,6 +10,7 @@
 //   ~click ID          push a button (1 OK, 2 Cancel) or click a radio button
 //   ~tab ID N          select tab N (from 0)
 //   ~rows ID N,M,...   select exactly these rows of a list (from 0)
+//   ~wheel ID N        focus the control and turn the mouse wheel N clicks (forward > 0)
 //   ~show              print the dialog, its controls, states and values
 //   (empty line)       Enter: the default button of the focused control's dialog
 //   *cancel*           Escape: Cancel

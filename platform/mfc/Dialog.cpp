@@ -331,7 +331,8 @@ bool runVerb(CDialog* dialog, const std::string& verb, const std::string& args, 
         error = "no popup menu is open";
         return false;
     }
-    if (verb == "set" || verb == "select" || verb == "check" || verb == "click" || verb == "tab" || verb == "rows") {
+    if (verb == "set" || verb == "select" || verb == "check" || verb == "click" || verb == "tab" || verb == "rows" ||
+        verb == "wheel") {
         if (id.empty()) {
             error = "~" + verb + " needs a control identifier";
             return false;
@@ -354,6 +355,14 @@ bool runVerb(CDialog* dialog, const std::string& verb, const std::string& args, 
                 return false;
             }
             return afxuser::Check(c, t == "1", error);
+        }
+        if (verb == "wheel") {
+            int n = 0;
+            if (!parseInt(trim(rest), n) || n == 0) {
+                error = "~wheel needs a number of clicks (positive forward)";
+                return false;
+            }
+            return afxuser::Wheel(c, n, error);
         }
         if (verb == "tab") {
             int n = 0;
