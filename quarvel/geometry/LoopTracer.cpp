@@ -136,10 +136,15 @@ int CLoopTracer::EnterStep(const SBoundLines& cur, const SBoundLines& prev, cons
 {
     if (++m_steps > kMaxSteps)
         return 0;
-    double outDir = 0;
-    const int r = TurnProbe(cur, prev, p, inDir, outDir);
-    if (r < 0 || (r == 1 && !first))
-        return 0;
+    // The first step heads along the hit piece as chosen; a probe there
+    // would compare the piece with itself and, within a probe radius of the
+    // piece's end, see only the way back.
+    double outDir = inDir;
+    if (!first) {
+        const int r = TurnProbe(cur, prev, p, inDir, outDir);
+        if (r != 0)
+            return 0;  // no decision, or staying on prev is the sharper left turn
+    }
     frame.cur = cur;
     frame.candidates.clear();
     frame.next = 0;
@@ -173,8 +178,11 @@ int CLoopTracer::EnterStep(const SBoundLines& cur, const SBoundLines& prev, cons
             if (std::fabs(dj - dk) >= m_tol.work) {
                 swap = dk < dj;
             } else {
+                // Two branches at practically one junction: the sharper left
+                // turn first, judged from the heading on arrival there (along
+                // an arc that is not the heading where the walk left p).
                 double ignored = 0;
-                swap = TurnProbe(cs[j], cs[j + 1], cs[j].ptCross, outDir, ignored) == 1;
+                swap = TurnProbe(cs[j], cs[j + 1], cs[j].ptCross, cs[j].dCrossDir, ignored) == 1;
             }
             if (swap) {
                 std::swap(cs[j], cs[j + 1]);

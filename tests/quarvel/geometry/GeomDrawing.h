@@ -2,6 +2,8 @@
 // A drawing for slab-geometry tests: default environment, outline lines on
 // layer SLAB, edge-grinding lines on layer GRIND, both module filters built
 // from those rows.
+#include <gtest/gtest.h>
+
 #include <cmath>
 
 #include "QvDrawing.h"

@@ -172,6 +172,51 @@ TEST_F(Region, PickJustBelowATopEdgeWithASlabAboveFindsItsOwnSlab)
     EXPECT_NEAR(geom::LoopExtents(high.Loop(), 0).minY, 600, 1e-6);
 }
 
+TEST_F(Region, AJunctionReachedAlongAnArcTurnsByTheHeadingThere)
+{
+    // Annular sectors 0-150, 150-270 and 270-360 degrees, radii 500 and 1000,
+    // sharing their radial lines. Walking the outer arc of the first sector
+    // from near 0 degrees, the heading at 150 degrees differs by 140 degrees
+    // from the heading where the walk began: the radial line is the sharper
+    // left turn only when judged from the heading at the junction.
+    const double cuts[] = {0, 150, 270, 360};
+    for (int i = 0; i < 3; ++i) {
+        const double a = Deg(cuts[i]), b = Deg(cuts[i + 1]);
+        d.arc(0, 0, 500, a, b, kSlab);
+        d.arc(0, 0, 1000, a, b, kSlab);
+        d.line(500 * std::cos(a), 500 * std::sin(a), 1000 * std::cos(a), 1000 * std::sin(a), kSlab);
+    }
+    const CSlabRegion r(SPoint3(750 * std::cos(Deg(10)), 750 * std::sin(Deg(10))), 0);
+    ASSERT_TRUE(r.Found());
+    const geom::SExtents2d e = geom::LoopExtents(r.Loop(), 0);
+    EXPECT_NEAR(e.minX, 1000 * std::cos(Deg(150)), 1e-3);
+    EXPECT_NEAR(e.maxX, 1000, 1e-3);
+    EXPECT_NEAR(e.minY, 0, 1e-3);
+    EXPECT_NEAR(e.maxY, 1000, 1e-3);
+    EXPECT_EQ(r.Loop().size(), 4u);
+    EXPECT_GT(geomtest::SignedArea(r.Loop()), 0);
+}
+
+TEST_F(Region, ARayHittingJustBeforeAJunctionStillStartsForward)
+{
+    // The one-degree ray from (600, 300) meets x = 1200 at y = 310.47; the
+    // lower part of the right edge ends 0.3 above that, closer than the
+    // turn probe's radius, where another slab's edge begins.
+    const double split = 300 + 600 * std::tan(geom::kOneDegree) + 0.3;
+    d.line(0, 0, 1200, 0, kSlab);
+    d.line(1200, 0, 1200, split, kSlab);
+    d.line(1200, split, 1200, 600, kSlab);
+    d.line(1200, 600, 0, 600, kSlab);
+    d.line(0, 600, 0, 0, kSlab);
+    d.line(1200, split, 2400, split, kSlab);
+    d.line(2400, split, 2400, 0, kSlab);
+    d.line(2400, 0, 1200, 0, kSlab);
+    const CSlabRegion r(SPoint3(600, 300), 0);
+    ASSERT_TRUE(r.Found());
+    EXPECT_DOUBLE_EQ(r.GetSlabWidth(), 1200);
+    EXPECT_DOUBLE_EQ(r.GetSlabHeight(), 600);
+}
+
 TEST_F(Region, DegenerateInputGivesNoSlab)
 {
     struct Case {

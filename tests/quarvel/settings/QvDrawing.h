@@ -1,8 +1,6 @@
 #pragma once
 // A fresh host session and working database for each test, with helpers that
 // add entities and block definitions straight through the database.
-#include <gtest/gtest.h>
-
 #include <deque>
 #include <string>
 #include <vector>

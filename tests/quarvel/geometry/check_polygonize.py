@@ -1,0 +1,247 @@
+"""Independent check of slab loop detection.
+
+Generated floor plans (a grid of rectangular slabs with seams, a floor of
+shared-edge cells merged into L shapes and larger slabs, slabs with arc
+edges, annular sectors, circles) are drawn by qv_slab_loops, which prints
+the loop it finds around each pick. shapely polygonizes the same outlines;
+the loop must bound the same face as the one holding the pick, and a pick
+outside every face must give no slab.
+"""
+import math
+import os
+import random
+import subprocess
+import sys
+import tempfile
+
+from shapely.geometry import LineString, Point, Polygon
+from shapely.ops import polygonize, unary_union
+
+SEGMENTS_PER_TURN = 512
+
+
+def arc_points(cx, cy, r, a0, a1, ends=None):
+    """Points of the arc counter-clockwise from a0 to a1; ends, when given,
+    are the exact end points that other outlines meet."""
+    end = (cx + r * math.cos(a1), cy + r * math.sin(a1))
+    if a1 <= a0:
+        a1 += 2 * math.pi
+    n = 1 + int(math.ceil((a1 - a0) / (2 * math.pi) * SEGMENTS_PER_TURN))
+    pts = [(cx + r * math.cos(a0 + (a1 - a0) * k / n), cy + r * math.sin(a0 + (a1 - a0) * k / n))
+           for k in range(n)] + [end]
+    if ends:
+        pts[0], pts[-1] = ends
+    return pts
+
+
+def bulge_points(p1, p2, b):
+    """Points of a polyline segment with bulge b (counter-clockwise for b > 0)."""
+    if abs(b) < 1e-12:
+        return [p1, p2]
+    c = math.dist(p1, p2)
+    theta = 4 * math.atan(b)            # included angle, signed
+    r = c / (2 * math.sin(abs(theta) / 2))
+    mx, my = (p1[0] + p2[0]) / 2, (p1[1] + p2[1]) / 2
+    chord = math.atan2(p2[1] - p1[1], p2[0] - p1[0])
+    d = r * math.cos(abs(theta) / 2)     # centre distance from the chord middle
+    side = 1 if b > 0 else -1
+    cx, cy = mx - side * d * math.sin(chord), my + side * d * math.cos(chord)
+    a0 = math.atan2(p1[1] - cy, p1[0] - cx)
+    n = 1 + int(abs(theta) / (2 * math.pi) * SEGMENTS_PER_TURN)
+    pts = [(cx + r * math.cos(a0 + theta * k / n), cy + r * math.sin(a0 + theta * k / n)) for k in range(n + 1)]
+    pts[0], pts[-1] = p1, p2
+    return pts
+
+
+class Plan:
+    def __init__(self):
+        self.lines = []      # text lines for the tool
+        self.curves = []     # shapely LineStrings of the same outlines
+
+    def line(self, x1, y1, x2, y2):
+        self.lines.append(f"LINE {x1!r} {y1!r} {x2!r} {y2!r}")
+        self.curves.append(LineString([(x1, y1), (x2, y2)]))
+
+    def arc(self, cx, cy, r, a0, a1, ends=None):
+        self.lines.append(f"ARC {cx!r} {cy!r} {r!r} {a0!r} {a1!r}")
+        self.curves.append(LineString(arc_points(cx, cy, r, a0, a1, ends)))
+
+    def circle(self, cx, cy, r):
+        self.lines.append(f"CIRCLE {cx!r} {cy!r} {r!r}")
+        self.curves.append(LineString(arc_points(cx, cy, r, 0, 2 * math.pi)))
+
+    def pline(self, vertices, closed):
+        text = " ".join(f"{x!r} {y!r} {b!r}" for x, y, b in vertices)
+        self.lines.append(f"PLINE {1 if closed else 0} {text}")
+        pts = []
+        n = len(vertices)
+        for i in range(n if closed else n - 1):
+            x, y, b = vertices[i]
+            nx, ny, _ = vertices[(i + 1) % n]
+            seg = bulge_points((x, y), (nx, ny), b)
+            pts.extend(seg if not pts else seg[1:])
+        self.curves.append(LineString(pts))
+
+
+def seam_grid(rng):
+    p = Plan()
+    widths = [rng.uniform(400, 1400) for _ in range(7)]
+    heights = [rng.uniform(300, 900) for _ in range(5)]
+    gap = rng.uniform(3, 8)
+    y = 0.0
+    for j, h in enumerate(heights):
+        x = 0.0
+        for i, w in enumerate(widths):
+            if (i + j) % 3 == 0:
+                p.pline([(x, y, 0), (x + w, y, 0), (x + w, y + h, 0), (x, y + h, 0)], True)
+            else:
+                p.line(x, y, x + w, y)
+                p.line(x + w, y, x + w, y + h)
+                p.line(x + w, y + h, x, y + h)
+                p.line(x, y + h, x, y)
+            x += w + gap
+        y += h + gap
+    return p
+
+
+def merged_cells(rng):
+    """Shared-edge cells merged into slabs of up to three cells (L shapes,
+    bars): every outline separates two slabs, so there are no dangling
+    lines and no slab inside another."""
+    p = Plan()
+    cols, rows = 5, 5
+    xs = [0.0]
+    for _ in range(cols):
+        xs.append(xs[-1] + rng.uniform(300, 550))
+    ys = [0.0]
+    for _ in range(rows):
+        ys.append(ys[-1] + rng.uniform(300, 550))
+    region = {(i, j): i * rows + j for i in range(cols) for j in range(rows)}
+    members = {r: [c] for c, r in region.items()}
+    cells = list(region)
+    rng.shuffle(cells)
+    for (i, j) in cells:
+        if rng.random() < 0.6:
+            n = rng.choice([(i + 1, j), (i - 1, j), (i, j + 1), (i, j - 1)])
+            a, b = region[(i, j)], region.get(n)
+            if b is not None and a != b and len(members[a]) + len(members[b]) <= 3:
+                for c in members[b]:
+                    region[c] = a
+                members[a] += members.pop(b)
+    # The outer boundary as four long lines: inner edges end on them.
+    p.line(xs[0], ys[0], xs[-1], ys[0])
+    p.line(xs[-1], ys[0], xs[-1], ys[-1])
+    p.line(xs[-1], ys[-1], xs[0], ys[-1])
+    p.line(xs[0], ys[-1], xs[0], ys[0])
+    for i in range(1, cols):
+        for j in range(rows):
+            if region[(i - 1, j)] != region[(i, j)]:
+                p.line(xs[i], ys[j], xs[i], ys[j + 1])
+    for j in range(1, rows):
+        for i in range(cols):
+            if region[(i, j - 1)] != region[(i, j)]:
+                p.line(xs[i], ys[j], xs[i + 1], ys[j])
+    return p
+
+
+def arc_slabs(rng):
+    p = Plan()
+    x = 0.0
+    for k in range(6):
+        w = rng.uniform(500, 1200)
+        h = rng.uniform(300, 800)
+        sag = rng.uniform(50, w / 3)
+        # Top edge: an arc through (x, h), (x + w/2, h + sag), (x + w, h).
+        r = (sag * sag + (w / 2) ** 2) / (2 * sag)
+        cx, cy = x + w / 2, h + sag - r
+        a0 = math.atan2(h - cy, x + w - cx)
+        a1 = math.atan2(h - cy, x - cx)
+        if k % 2 == 0:
+            p.line(x, 0, x + w, 0)
+            p.line(x + w, 0, x + w, h)
+            p.arc(cx, cy, r, a0, a1, ((x + w, h), (x, h)))
+            p.line(x, h, x, 0)
+        else:
+            b = sag / (w / 2)  # bulge of the top edge: sagitta over half the chord
+            p.pline([(x, 0, 0), (x + w, 0, 0), (x + w, h, b), (x, h, 0)], True)
+        x += w + rng.uniform(3, 8)
+    # Annular sectors about (2000, 3000) sharing their radial edges.
+    cx, cy = 2000.0, 3000.0
+    r1, r2 = rng.uniform(400, 700), rng.uniform(1100, 1400)
+    cuts = sorted(rng.uniform(0, 2 * math.pi) for _ in range(5))
+    def at(r, a):
+        return (cx + r * math.cos(a), cy + r * math.sin(a))
+    for i, a in enumerate(cuts):
+        b = cuts[(i + 1) % len(cuts)]
+        p.arc(cx, cy, r1, a, b, (at(r1, a), at(r1, b)))
+        p.arc(cx, cy, r2, a, b, (at(r2, a), at(r2, b)))
+        p.line(*at(r1, a), *at(r2, a))
+    # A lone round slab.
+    p.circle(5000.0, 3000.0, rng.uniform(200, 600))
+    return p
+
+
+def run_tool(plan, picks):
+    tool = os.path.join(os.environ.get("QV_BIN", "."), "qv_slab_loops")
+    with tempfile.NamedTemporaryFile("w", suffix=".plan", delete=False) as f:
+        f.write("\n".join(plan.lines) + "\n")
+        for x, y in picks:
+            f.write(f"PICK {x!r} {y!r}\n")
+        name = f.name
+    try:
+        out = subprocess.run([tool, name], check=True, capture_output=True, text=True).stdout.split("\n")
+    finally:
+        os.unlink(name)
+    loops, i = [], 0
+    while i < len(out) and len(loops) < len(picks):
+        head = out[i].split()
+        i += 1
+        if head[0] == "NONE":
+            loops.append(None)
+            continue
+        n = int(head[1])
+        loops.append([tuple(map(float, out[i + k].split())) for k in range(n)])
+        i += n
+    return loops
+
+
+def check(name, plan, rng, count=150):
+    network = unary_union(plan.curves)
+    faces = list(polygonize(network))
+    minx, miny, maxx, maxy = network.bounds
+    picks = []
+    while len(picks) < count:
+        x, y = rng.uniform(minx - 200, maxx + 200), rng.uniform(miny - 200, maxy + 200)
+        if network.distance(Point(x, y)) > 3:
+            picks.append((x, y))
+    loops = run_tool(plan, picks)
+    failures, found = [], 0
+    for (x, y), loop in zip(picks, loops):
+        face = next((f for f in faces if f.contains(Point(x, y))), None)
+        if face is None or loop is None:
+            if (face is None) != (loop is None):
+                failures.append(f"pick ({x:.3f}, {y:.3f}): shapely {'a face' if face else 'no face'}, "
+                                f"tool {'a loop' if loop else 'no slab'}")
+            continue
+        found += 1
+        ring = Polygon(loop).buffer(0)
+        diff = ring.symmetric_difference(face).area / face.area
+        if diff > 1e-3:
+            failures.append(f"pick ({x:.3f}, {y:.3f}): loop differs from the face by {diff:.2e} of its area")
+    print(f"{name}: {len(picks)} picks, {found} slabs, {len(faces)} faces, {len(failures)} differences")
+    for f in failures[:10]:
+        print("  " + f)
+    return not failures
+
+
+def main():
+    ok = True
+    for seed in (1, 2, 3, 4, 5):
+        for name, make in (("seam grid", seam_grid), ("merged cells", merged_cells), ("arc slabs", arc_slabs)):
+            rng = random.Random(seed * 100 + len(name))
+            ok &= check(f"{name} #{seed}", make(rng), rng)
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,104 @@
+// Test tool: reads a floor plan (LINE, ARC, CIRCLE, PLINE and PICK lines),
+// draws it on the outline layer of a fresh drawing and prints, for every
+// pick, the slab loop found around it as a ring of points (arcs sampled in
+// their direction of travel), or NONE with the reason.
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "QvDrawing.h"
+#include "quarvel/geometry/SlabRegion.h"
+#include "quarvel/settings/Environment.h"
+#include "quarvel/settings/LineFilter.h"
+
+namespace {
+
+const qvtest::Style kSlab{L"SLAB", 7, nullptr};
+
+void PrintLoop(const std::vector<geom::SBoundLines>& loop)
+{
+    std::vector<geom::SPoint3> pts;
+    for (const geom::SBoundLines& p : loop) {
+        if (!p.bArc) {
+            pts.push_back(p.EntryPoint());
+            continue;
+        }
+        const double a0 = geom::Angle(p.ptCenter, p.ptStart);
+        double a1 = geom::Angle(p.ptCenter, p.ptEnd);
+        if (a1 <= a0)
+            a1 += 2 * M_PI;
+        const int steps = 1 + static_cast<int>(std::ceil((a1 - a0) / (2 * M_PI) * 512));
+        for (int k = 0; k < steps; ++k) {
+            const double t = p.bReversed ? a1 - (a1 - a0) * k / steps : a0 + (a1 - a0) * k / steps;
+            pts.push_back(geom::Polar(p.ptCenter, t, p.dRadius));
+        }
+    }
+    std::printf("LOOP %zu\n", pts.size());
+    for (const geom::SPoint3& q : pts)
+        std::printf("%.9f %.9f\n", q.x, q.y);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const bool pieces = argc == 3 && std::string(argv[1]) == "-p";
+    if (argc != 2 && !pieces) {
+        std::fprintf(stderr, "usage: qv_slab_loops [-p] PLAN\n");
+        return 2;
+    }
+    std::ifstream in(argv[argc - 1]);
+    if (!in) {
+        std::fprintf(stderr, "cannot read %s\n", argv[argc - 1]);
+        return 2;
+    }
+    qvtest::Drawing d;
+    ResetEnvironment();
+    CLineFilterModel outline(kOutlineFilter);
+    outline.AddFilterRow("SLAB", AnyFilterText(), AnyFilterText(), -1);
+    SetLineFilter(kOutlineFilter, outline.BuildLineFilter());
+    SetLineFilter(kGrindFilter, CLineFilterModel(kGrindFilter).BuildLineFilter());
+
+    std::vector<geom::SPoint3> picks;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream s(line);
+        std::string kind;
+        s >> kind;
+        double a = 0, b = 0, c = 0, e = 0, f = 0;
+        if (kind == "LINE" && s >> a >> b >> c >> e) {
+            d.line(a, b, c, e, kSlab);
+        } else if (kind == "ARC" && s >> a >> b >> c >> e >> f) {
+            d.arc(a, b, c, e, f, kSlab);
+        } else if (kind == "CIRCLE" && s >> a >> b >> c) {
+            d.circle(a, b, c, kSlab);
+        } else if (kind == "PLINE") {
+            // PLINE closed x y bulge x y bulge ...
+            int closed = 0;
+            s >> closed;
+            std::vector<std::vector<double>> v;
+            while (s >> a >> b >> c)
+                v.push_back({a, b, c});
+            d.polyline(v, closed != 0, kSlab);
+        } else if (kind == "PICK" && s >> a >> b) {
+            picks.emplace_back(a, b);
+        }
+    }
+    for (const geom::SPoint3& p : picks) {
+        const CSlabRegion r(p, 0);
+        if (pieces)  // -p: the loop's pieces as stored, for reading by eye
+            for (const geom::SBoundLines& b : r.Loop())
+                std::printf("# %s %.3f,%.3f -> %.3f,%.3f%s\n", b.bArc ? "arc" : "line", b.EntryPoint().x,
+                            b.EntryPoint().y, b.ExitPoint().x, b.ExitPoint().y, b.bReversed ? " (clockwise)" : "");
+        if (r.Found())
+            PrintLoop(r.Loop());
+        else
+            std::printf("NONE %d\n", static_cast<int>(r.Outcome()));
+    }
+    SetLineFilter(kOutlineFilter, nullptr);
+    SetLineFilter(kGrindFilter, nullptr);
+    return 0;
+}
