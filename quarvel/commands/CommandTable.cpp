@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "quarvel/commands/QuarvelCommands.h"
+#include "quarvel/summary/SummaryCommands.h"
 
 const char kQuarvelCommandGroup[] = "IArxQuarvel";
 
@@ -14,6 +15,8 @@ namespace {
 
 const SQuarvelCommand kCommands[] = {
     {"QV_CONFIG", "qg", &QvConfig},
+    {"QV_SUMMARY", "qs", &QV_SUMMARY},
+    {"QV_TBEDIT", "qt", &QV_TBEDIT},
 };
 
 }  // namespace
