@@ -99,6 +99,12 @@ protected:
     }
 
     CWnd* mainWindow() { return CWnd::FromHandle(sds_getmainhwnd()); }
+    // The dialog created and shown without a modal loop.
+    bool open(CDlgNumberLayout& dlg) {
+        if (!dlg.Create(CDlgNumberLayout::IDD, mainWindow())) return false;
+        dlg.ShowWindow(SW_SHOW);
+        return true;
+    }
 
     std::string iniString(const char* section, const char* key, const char* def = "<none>") {
         char buf[512];

@@ -22,7 +22,7 @@ TEST_F(LayoutModelTest, ApplyToLabelNumbersAndAdvancesByTheIncrement) {
     };
     for (const Case& c : cases) {
         CDlgNumberLayout dlg(1, 0, mainWindow());
-        ASSERT_TRUE(dlg.Create(CDlgNumberLayout::IDD, mainWindow()));
+        ASSERT_TRUE(open(dlg));
         dlg.m_nNumber = c.start;
         dlg.m_nIncrease = c.increase;
         std::vector<std::string> got;
@@ -41,7 +41,7 @@ TEST_F(LayoutModelTest, ApplyToLabelWritesEveryValueOfTheDialog) {
     addLayer(L"NUM");
     g_Environment.PaperScale = 2.5;
     CDlgNumberLayout dlg(0, 0, mainWindow());
-    ASSERT_TRUE(dlg.Create(CDlgNumberLayout::IDD, mainWindow()));
+    ASSERT_TRUE(open(dlg));
     static_cast<CComboBox*>(dlg.GetDlgItem(220))->SelectString(-1, "NUM");
     static_cast<CIcUiColorComboBox*>(dlg.GetDlgItem(221))->SetCurrentItemColorIndex(3);
     static_cast<CComboBox*>(dlg.GetDlgItem(223))->SelectString(-1, GBK("右上"));
@@ -96,7 +96,7 @@ TEST_F(LayoutModelTest, AlignmentTableMapsNamesAndModesBothWays) {
     const int horz[9] = {0, 1, 2, 0, 1, 2, 0, 1, 2};
     const int vert[9] = {3, 3, 3, 2, 2, 2, 1, 1, 1};
     CDlgNumberLayout dlg(1, 0, mainWindow());
-    ASSERT_TRUE(dlg.Create(CDlgNumberLayout::IDD, mainWindow()));
+    ASSERT_TRUE(open(dlg));
     CComboBox* align = static_cast<CComboBox*>(dlg.GetDlgItem(223));
     ASSERT_EQ(align->GetCount(), 9);
     for (int i = 0; i < 9; ++i) {
@@ -138,7 +138,7 @@ TEST_F(LayoutModelTest, AlignmentTableMapsNamesAndModesBothWays) {
 
 TEST_F(LayoutModelTest, LetterNumbersGoInAsLettersAndComeBackAsNumbers) {
     CDlgNumberLayout dlg(1, 0, mainWindow());
-    ASSERT_TRUE(dlg.Create(CDlgNumberLayout::IDD, mainWindow()));
+    ASSERT_TRUE(open(dlg));
     dlg.m_bAlpha = 1;
     dlg.m_nNumber = 27;
     AcSlabtagPtr made = AcSlabtag::createObject();
@@ -157,7 +157,7 @@ TEST_F(LayoutModelTest, LetterNumbersGoInAsLettersAndComeBackAsNumbers) {
     made = nullptr;
     CDlgNumberLayout edit(0, 0, mainWindow());
     edit.m_pIds = &ids;
-    ASSERT_TRUE(edit.Create(CDlgNumberLayout::IDD, mainWindow()));
+    ASSERT_TRUE(open(edit));
     EXPECT_EQ(edit.m_nNumber, 27);
     EXPECT_EQ(edit.m_bAlpha, 1);
     edit.DestroyWindow();
@@ -166,7 +166,7 @@ TEST_F(LayoutModelTest, LetterNumbersGoInAsLettersAndComeBackAsNumbers) {
 TEST_F(LayoutModelTest, OpeningReadsTheSettingsFileAndFallsBackForUnknownNames) {
     {
         CDlgNumberLayout dlg(1, 0, mainWindow());
-        ASSERT_TRUE(dlg.Create(CDlgNumberLayout::IDD, mainWindow()));
+        ASSERT_TRUE(open(dlg));
         EXPECT_DOUBLE_EQ(dlg.m_dHeight, 200.0) << "no settings file";
         EXPECT_DOUBLE_EQ(dlg.m_dWFactor, 0.8);
         EXPECT_EQ(LayoutTest::listText(dlg, 223), "左下");
@@ -186,7 +186,7 @@ TEST_F(LayoutModelTest, OpeningReadsTheSettingsFileAndFallsBackForUnknownNames) 
     iniWrite("STYLE", "FollowAngle", "0");
     {
         CDlgNumberLayout dlg(1, 0, mainWindow());
-        ASSERT_TRUE(dlg.Create(CDlgNumberLayout::IDD, mainWindow()));
+        ASSERT_TRUE(open(dlg));
         EXPECT_EQ(LayoutTest::text(dlg, 210), "12");
         EXPECT_EQ(LayoutTest::text(dlg, 211), "3");
         EXPECT_EQ(LayoutTest::text(dlg, 212), "B-");
@@ -204,7 +204,7 @@ TEST_F(LayoutModelTest, OpeningReadsTheSettingsFileAndFallsBackForUnknownNames) 
     iniWrite("STYLE", "Align", "斜");
     {
         CDlgNumberLayout dlg(1, 0, mainWindow());
-        ASSERT_TRUE(dlg.Create(CDlgNumberLayout::IDD, mainWindow()));
+        ASSERT_TRUE(open(dlg));
         EXPECT_EQ(LayoutTest::listText(dlg, 220), "0");
         EXPECT_EQ(LayoutTest::listText(dlg, 222), "Standard");
         EXPECT_EQ(LayoutTest::listText(dlg, 223), "左下");
@@ -251,7 +251,7 @@ TEST_F(LayoutModelTest, EditModeTakesTheFirstLabelsValuesAndTitle) {
         for (unsigned i = 0; i < c.count; ++i) chosen.append(ids[i]);
         CDlgNumberLayout dlg(0, c.multi, mainWindow());
         dlg.m_pIds = &chosen;
-        ASSERT_TRUE(dlg.Create(CDlgNumberLayout::IDD, mainWindow()));
+        ASSERT_TRUE(open(dlg));
         CString title;
         dlg.GetWindowText(title);
         EXPECT_EQ(Utf8(title), c.title);
