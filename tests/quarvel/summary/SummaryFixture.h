@@ -1,0 +1,153 @@
+#pragma once
+// Fixture of the summary-table tests: labels in a fresh drawing, the host's
+// own commands (INSERT, MOVE), the shipped templates copied into the test's
+// system folder, the environment read from an absent settings file (the
+// defaults), and readers of the drawn table.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../../support/LabelDrawing.h"
+#include "host/commands/HostCommands.h"
+#include "oddb/OdDb.h"
+#include "quarvel/settings/Environment.h"
+#include "win/Codepage.h"
+
+namespace qvtest {
+
+inline std::filesystem::path BinFolder()
+{
+    const char* bin = std::getenv("QV_BIN");
+    return bin ? std::filesystem::path(bin) : std::filesystem::read_symlink("/proc/self/exe").parent_path();
+}
+
+inline std::string Utf8(const OdString& s) { return GbkToUtf8(s.toGbk()); }
+inline std::string Utf8(const CString& s) { return GbkToUtf8(s.GetString()); }
+
+// One drawn block reference: its role by extended data and its attributes.
+struct DrawnPart {
+    OdDbObjectId id;
+    std::string role;  // "TITLE", "BODY", "SUM", "POINT" or ""
+    int number = -1;   // the 1070 item
+    double height = 0; // the 1040 item (base point)
+    std::string block;
+    std::string layer;
+    OdGePoint3d position;
+    double scale = 0;
+    OdGeExtents3d extents;
+    std::map<std::string, std::string> attributes;  // tag -> text (UTF-8)
+};
+
+class SummaryTest : public LabelDrawingTest {
+protected:
+    void SetUp() override {
+        LabelDrawingTest::SetUp();
+        ichost::registerHostCommands();
+        tables = sysDir / "QuarvelTables";
+        std::filesystem::create_directories(tables);
+        for (const char* name : {"HEAD_T.dxf", "BODY_B.dxf", "SUM_S.dxf"})
+            std::filesystem::copy_file(BinFolder() / "QuarvelTables" / name, tables / name);
+        ReadEnvironmentSettings();
+    }
+    void TearDown() override {
+        ResetEnvironment();
+        LabelDrawingTest::TearDown();
+    }
+
+    // A slab label of prefix and code, w x h, at slot * 1000 along x.
+    OdDbObjectId slab(const char* prefix, const char* code, double w, double h, int slot)
+    {
+        LabelSpec s;
+        s.prefix = prefix;
+        s.number = code;
+        s.width = w;
+        s.height = h;
+        s.area = w * h;
+        s.up = w;
+        s.down = w;
+        s.left = h;
+        s.right = h;
+        s.position = OdGePoint3d(1000.0 * slot, -5000, 0);
+        return addLabel(s);
+    }
+
+    // Every live model-space entity that carries table data, in drawing order.
+    std::vector<DrawnPart> parts()
+    {
+        std::vector<DrawnPart> out;
+        OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForRead);
+        for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step()) {
+            OdDbEntityPtr e = it->entity();
+            DrawnPart p;
+            p.id = it->objectId();
+            for (const char* role : {"TITLE", "BODY", "SUM", "POINT"}) {
+                OdResBufPtr x = e->xData(OdString::fromUtf8(std::string("QV_XDATA_") + role));
+                if (x.isNull()) continue;
+                p.role = role;
+                for (OdResBufPtr rb = x; !rb.isNull(); rb = rb->next()) {
+                    if (rb->restype() == 1070) p.number = rb->getInt16();
+                    if (rb->restype() == 1040) p.height = rb->getDouble();
+                }
+                break;
+            }
+            p.layer = Utf8(e->layer());
+            e->getGeomExtents(p.extents);
+            if (OdDbBlockReference* r = OdDbBlockReference::cast(e.get())) {
+                OdDbBlockTableRecordPtr b = r->blockTableRecord().safeOpenObject(OdDb::kForRead);
+                p.block = Utf8(b->getName());
+                p.position = r->position();
+                p.scale = r->scaleFactors().sx;
+                for (OdDbObjectIteratorPtr a = r->attributeIterator(); !a->done(); a->step()) {
+                    OdDbAttributePtr att = OdDbAttribute::cast(a->entity());
+                    if (!att.isNull()) p.attributes[Utf8(att->tag())] = Utf8(att->textString());
+                }
+            } else if (OdDbPoint* pt = OdDbPoint::cast(e.get())) {
+                p.position = pt->position();
+            }
+            out.push_back(p);
+        }
+        return out;
+    }
+    std::vector<DrawnPart> partsOf(const std::string& role)
+    {
+        std::vector<DrawnPart> out;
+        for (const DrawnPart& p : parts())
+            if (p.role == role) out.push_back(p);
+        return out;
+    }
+    int entityCount()
+    {
+        int n = 0;
+        OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForRead);
+        for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step()) ++n;
+        return n;
+    }
+    // The live groups of the drawing with their live members.
+    std::vector<std::pair<bool, OdDbObjectIdArray>> groups()
+    {
+        std::vector<std::pair<bool, OdDbObjectIdArray>> out;
+        OdDbDictionaryPtr d = db->getGroupDictionaryId().safeOpenObject(OdDb::kForRead);
+        for (OdDbDictionaryIteratorPtr it = d->newIterator(); !it->done(); it->next()) {
+            OdDbGroupPtr g = OdDbGroup::cast(it->objectId().openObject(OdDb::kForRead));
+            if (g.isNull()) continue;
+            OdDbObjectIdArray ids;
+            g->allEntityIds(ids);
+            out.emplace_back(g->isAnonymous(), ids);
+        }
+        return out;
+    }
+    size_t count(const std::string& utf8) const
+    {
+        size_t n = 0;
+        for (size_t at = io.transcript.find(utf8); at != std::string::npos; at = io.transcript.find(utf8, at + 1)) ++n;
+        return n;
+    }
+
+    std::filesystem::path tables;
+};
+
+}  // namespace qvtest
