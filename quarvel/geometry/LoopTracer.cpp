@@ -16,6 +16,35 @@ struct CLoopTracer::Frame {
 CLoopTracer::CLoopTracer(std::vector<SBoundLines> pieces, const SGeomTolerance& tol, double rayLength)
     : m_pieces(std::move(pieces)), m_tol(tol), m_rayLength(rayLength)
 {
+    m_bounds.reserve(m_pieces.size());
+    for (const SBoundLines& p : m_pieces)
+        m_bounds.push_back(BoundsOf(p));
+}
+
+CLoopTracer::SBounds CLoopTracer::BoundsOf(const SBoundLines& p) const
+{
+    SBounds b;
+    if (p.bArc) {
+        const double r = std::fmax(std::fabs(p.dRadius),
+                                   std::fmax(Distance(p.ptCenter, p.ptStart), Distance(p.ptCenter, p.ptEnd)));
+        b = SBounds{p.ptCenter.x - r, p.ptCenter.y - r, p.ptCenter.x + r, p.ptCenter.y + r};
+    } else {
+        b = SBounds{std::fmin(p.ptStart.x, p.ptEnd.x), std::fmin(p.ptStart.y, p.ptEnd.y),
+                    std::fmax(p.ptStart.x, p.ptEnd.x), std::fmax(p.ptStart.y, p.ptEnd.y)};
+    }
+    // The tolerances reach this far; rounding at large coordinates a little further.
+    const double size = std::fmax(std::fmax(std::fabs(b.minX), std::fabs(b.maxX)),
+                                  std::fmax(std::fabs(b.minY), std::fabs(b.maxY)));
+    const double margin = std::fabs(m_tol.work) + std::fabs(m_tol.fixed) + kNearMiss + 1e-9 * size + 1e-9;
+    if (!(margin < 1e300))  // not a number: no bound at all
+        return SBounds{-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    b.minX -= margin;
+    b.minY -= margin;
+    b.maxX += margin;
+    b.maxY += margin;
+    if (std::isnan(b.minX) || std::isnan(b.minY) || std::isnan(b.maxX) || std::isnan(b.maxY))
+        return SBounds{-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    return b;
 }
 
 int CLoopTracer::FindRegion(const SPoint3& pick)
@@ -23,9 +52,12 @@ int CLoopTracer::FindRegion(const SPoint3& pick)
     m_loop.clear();
     m_steps = 0;
     const SBoundLines ray = SBoundLines::Line(pick, Polar(pick, kOneDegree, m_rayLength));
+    const SBounds rayBounds = BoundsOf(ray);
     int nearest = -1;
     SPoint3 hit;
     for (std::size_t i = 0; i < m_pieces.size(); ++i) {
+        if (!rayBounds.Meets(m_bounds[i]))
+            continue;
         SPoint3 q1, q2;
         if (IntersectPieces(ray, m_pieces[i], q1, q2, nullptr, m_tol) > 0) {
             const double d = Distance(pick, q1);
@@ -148,8 +180,10 @@ int CLoopTracer::EnterStep(const SBoundLines& cur, const SBoundLines& prev, cons
     frame.cur = cur;
     frame.candidates.clear();
     frame.next = 0;
-    for (const SBoundLines& e : m_pieces) {
-        if (e.IsSame(cur))
+    const SBounds curBounds = BoundsOf(cur);
+    for (std::size_t i = 0; i < m_pieces.size(); ++i) {
+        const SBoundLines& e = m_pieces[i];
+        if (!curBounds.Meets(m_bounds[i]) || e.IsSame(cur))
             continue;
         SPoint3 q[2];
         const int n = IntersectPieces(cur, e, q[0], q[1], &p, m_tol);

@@ -53,11 +53,22 @@ public:
 
 private:
     struct Frame;
+    // Bounds of a piece (an arc by its whole circle) widened by the reach of
+    // the intersection tolerances: pieces whose bounds miss cannot meet.
+    struct SBounds {
+        double minX, minY, maxX, maxY;
+        bool Meets(const SBounds& o) const
+        {
+            return !(o.minX > maxX || o.maxX < minX || o.minY > maxY || o.maxY < minY);
+        }
+    };
+    SBounds BoundsOf(const SBoundLines& piece) const;
     // Probe, junctions ahead and their order for one step; 1 closed, 0 failed, 2 go on.
     int EnterStep(const SBoundLines& cur, const SBoundLines& prev, const SPoint3& p, double inDir, bool first,
                   Frame& frame);
 
     std::vector<SBoundLines> m_pieces;
+    std::vector<SBounds> m_bounds;
     SGeomTolerance m_tol;
     double m_rayLength;
     std::vector<SBoundLines> m_loop;

@@ -28,7 +28,11 @@ inline double Angle(const SPoint3& a, const SPoint3& b)
 }
 
 // Distance in the XY plane.
-inline double Distance(const SPoint3& a, const SPoint3& b) { return std::hypot(b.x - a.x, b.y - a.y); }
+inline double Distance(const SPoint3& a, const SPoint3& b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
 
 // base moved by distance along angle; z of base kept.
 inline SPoint3 Polar(const SPoint3& base, double angle, double distance)

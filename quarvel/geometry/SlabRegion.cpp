@@ -29,6 +29,10 @@ CSlabRegion::CSlabRegion(const SPoint3& pick, double angle) : m_pick(pick), m_an
 
 CSlabRegion::CSlabRegion(const sds_point pick, double angle) : CSlabRegion(SPoint3(pick), angle) {}
 
+CSlabRegion::CSlabRegion(const OdGePoint3d& pick, double angle) : CSlabRegion(SPoint3(pick.x, pick.y, pick.z), angle)
+{
+}
+
 CSlabRegion::~CSlabRegion()
 {
     m_pieces.clear();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/sds.h"
+#include "oddb/ge/OdGePoint3d.h"
 #include "quarvel/geometry/LoopTracer.h"
 
 class CSlabRegion {
@@ -13,6 +14,7 @@ public:
     // angle in radians (degrees x 3.1415926535 / 180).
     CSlabRegion(const geom::SPoint3& pick, double angle);
     CSlabRegion(const sds_point pick, double angle);
+    CSlabRegion(const OdGePoint3d& pick, double angle);
     ~CSlabRegion();
     CSlabRegion(const CSlabRegion&) = delete;
     CSlabRegion& operator=(const CSlabRegion&) = delete;

@@ -1,0 +1,1 @@
+set(BENCH_LIBS quarvel_geometry)
