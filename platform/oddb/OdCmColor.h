@@ -44,7 +44,7 @@ public:
     OdUInt32 color() const;
     void setColor(OdUInt32 packed);
 
-    // "ByLayer", "ByBlock", "Red" ... "White" for 1-7, the index in decimal for
+    // "ByLayer", "ByBlock", "红" ... "白" for 1-7, the index in decimal for
     // other palette colours, "R,G,B" for true colours.
     OdString colorNameForDisplay() const;
 

@@ -221,7 +221,8 @@ OdString OdCmColor::colorNameForDisplay() const {
     case OdCmEntityColor::kByColor: return OdString().format(L"%d,%d,%d", red(), green(), blue());
     default: break;
     }
-    static const wchar_t* names[8] = {L"", L"Red", L"Yellow", L"Green", L"Cyan", L"Blue", L"Magenta", L"White"};
+    // The host names the seven standard colours in Chinese.
+    static const wchar_t* names[8] = {L"", L"红", L"黄", L"绿", L"青", L"蓝", L"洋红", L"白"};
     if (m_value >= 1 && m_value <= 7) return names[m_value];
     return OdString().format(L"%u", static_cast<unsigned>(m_value));
 }

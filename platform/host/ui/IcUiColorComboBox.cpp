@@ -1,5 +1,6 @@
 #include "host/ui/IcUiColorComboBox.h"
 
+#include "oddb/OdCmColor.h"
 #include "win/Codepage.h"
 
 IMPLEMENT_DYNAMIC(CIcUiColorComboBox, CComboBox)
@@ -9,23 +10,12 @@ const int kStandard[] = {256, 0, 1, 2, 3, 4, 5, 6, 7};
 const int kStandardCount = static_cast<int>(sizeof kStandard / sizeof kStandard[0]);
 }  // namespace
 
+// The database's display name, so a colour picked in the list and one taken
+// from an entity read the same.
 CString CIcUiColorComboBox::GetColorName(int colorIndex) {
-    switch (colorIndex) {
-        case 256: return CString("ByLayer");
-        case 0: return CString("ByBlock");
-        case 1: return CString(GBK("红"));
-        case 2: return CString(GBK("黄"));
-        case 3: return CString(GBK("绿"));
-        case 4: return CString(GBK("青"));
-        case 5: return CString(GBK("蓝"));
-        case 6: return CString(GBK("洋红"));
-        case 7: return CString(GBK("白"));
-        default: {
-            CString s;
-            s.Format("%d", colorIndex);
-            return s;
-        }
-    }
+    OdCmColor color;
+    color.setColorIndex(static_cast<OdUInt16>(colorIndex));
+    return CString(color.colorNameForDisplay().toGbk());
 }
 
 BOOL CIcUiColorComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {

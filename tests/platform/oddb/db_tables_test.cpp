@@ -194,7 +194,7 @@ TEST_F(DbTables, EntityPropertiesAndSubEntities) {
     struct ColorCase {
         OdUInt16 index;
         const wchar_t* name;
-    } colors[] = {{256, L"ByLayer"}, {0, L"ByBlock"}, {1, L"Red"}, {7, L"White"}, {30, L"30"}};
+    } colors[] = {{256, L"ByLayer"}, {0, L"ByBlock"}, {1, L"红"}, {7, L"白"}, {30, L"30"}};
     for (const auto& c : colors) {
         ASSERT_EQ(l->setColorIndex(c.index), eOk);
         EXPECT_EQ(l->colorIndex(), c.index);

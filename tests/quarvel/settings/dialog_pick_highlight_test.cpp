@@ -30,10 +30,10 @@ TEST_F(ConfigDialogTest, PickAddsThePickedEntitysLayerColourAndLinetype) {
     drawing->line(0, 0, 10, 0, {L"Stone", 1, nullptr});
     drawing->circle(50, 50, 5, {L"Edge", 3, L"Dashed"});
     const std::vector<PickCase> cases = {
-        {"a line on its layer's linetype", {"5,0"}, {"Stone/Red/ByLayer/1"}},
-        {"the same line twice adds one row", {"5,0", "5,0"}, {"Stone/Red/ByLayer/1"}},
-        {"not a line: its fields all the same", {"55,50"}, {"Edge/Green/Dashed/3"}},
-        {"two entities", {"5,0", "55,50"}, {"Stone/Red/ByLayer/1", "Edge/Green/Dashed/3"}},
+        {"a line on its layer's linetype", {"5,0"}, {"Stone/红/ByLayer/1"}},
+        {"the same line twice adds one row", {"5,0", "5,0"}, {"Stone/红/ByLayer/1"}},
+        {"not a line: its fields all the same", {"55,50"}, {"Edge/绿/Dashed/3"}},
+        {"two entities", {"5,0", "55,50"}, {"Stone/红/ByLayer/1", "Edge/绿/Dashed/3"}},
         {"cancelled prompt", {"*cancel*"}, {}},
         {"a point hitting nothing", {"200,200"}, {}},
     };
