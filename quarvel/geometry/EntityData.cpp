@@ -157,10 +157,21 @@ double GetUcsXAngle()
     return a;
 }
 
-void SortPointsByX(std::vector<geom::SPoint3>& points)
+namespace {
+
+// For each index in order, each later point of smaller x is exchanged in.
+template <class Points>
+void SortByX(Points& points)
 {
-    for (std::size_t i = 0; i < points.size(); ++i)
-        for (std::size_t j = i + 1; j < points.size(); ++j)
+    const auto n = points.size();
+    for (decltype(points.size()) i = 0; i < n; ++i)
+        for (auto j = i + 1; j < n; ++j)
             if (points[j].x < points[i].x)
                 std::swap(points[i], points[j]);
 }
+
+}  // namespace
+
+void SortPointsByX(std::vector<geom::SPoint3>& points) { SortByX(points); }
+
+void SortPointsByX(OdGePoint3dArray& points) { SortByX(points); }

@@ -7,6 +7,7 @@
 
 #include "host/sds.h"
 #include "mfc/CString.h"
+#include "oddb/OdDbEntity.h"
 #include "quarvel/geometry/Plane.h"
 
 int GetEntityInt(const sds_resbuf* list, int code, int& value);
@@ -30,3 +31,4 @@ double GetUcsXAngle();
 
 // Ascending in x (equal x in no particular order).
 void SortPointsByX(std::vector<geom::SPoint3>& points);
+void SortPointsByX(OdGePoint3dArray& points);

@@ -56,6 +56,16 @@ TEST(EntityDataLists, SortPointsByX)
         EXPECT_LE(pts[i - 1].x, pts[i].x);
     EXPECT_EQ(pts[0].y, 1);
     EXPECT_EQ(pts[4].x, 3);
+
+    OdGePoint3dArray db;
+    for (double x : {3.0, 1.0, 2.0})
+        db.append(OdGePoint3d(x, 10 * x, 0));
+    SortPointsByX(db);
+    ASSERT_EQ(db.size(), 3u);
+    for (unsigned i = 0; i < 3; ++i) {
+        EXPECT_EQ(db[i].x, i + 1.0);
+        EXPECT_EQ(db[i].y, 10 * (i + 1.0)) << "points move whole";
+    }
 }
 
 class EntityByName : public GeomDrawingTest {};

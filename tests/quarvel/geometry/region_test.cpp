@@ -126,6 +126,12 @@ TEST_F(Region, LoopsOfTheTypicalLayouts)
              d.polyline({{0, 0}, {1200, 0}, {1200, 300}, {600, 300}, {600, 600}, {0, 600}}, true, kSlab);
          },
          {300, 300}, true, 1200, 600},
+        {"pick just below the top edge, nothing above",
+         [](GeomDrawingTest& t, qvtest::Drawing&) { t.rect(0, 0, 1200, 600); },
+         {100, 599.5}, true, 1200, 600},
+        {"pick just above the bottom edge",
+         [](GeomDrawingTest& t, qvtest::Drawing&) { t.rect(0, 0, 1200, 600); },
+         {100, 0.5}, true, 1200, 600},
         {"nothing to the right along the one-degree ray within the largest width",
          [](GeomDrawingTest& t, qvtest::Drawing&) { t.rect(0, 0, 5000, 600); },
          {100, 300}, false, 0, 0},
@@ -166,7 +172,10 @@ TEST_F(Region, PickJustBelowATopEdgeWithASlabAboveFindsItsOwnSlab)
     ASSERT_TRUE(low.Found());
     EXPECT_DOUBLE_EQ(low.GetSlabWidth(), 1200);
     EXPECT_DOUBLE_EQ(low.GetSlabHeight(), 600);
-    EXPECT_NEAR(low.Loop()[0].ExitPoint().y, 600, 1e-6);
+    // The walk starts west along the top edge, the lower slab on its left.
+    ExpectPoint(low.Loop()[0].EntryPoint(), 1200, 600, "first piece entry");
+    ExpectPoint(low.Loop()[0].ExitPoint(), 0, 600, "first piece exit");
+    EXPECT_GT(geomtest::SignedArea(low.Loop()), 0);
     const CSlabRegion high(SPoint3(100, 1199), 0);
     ASSERT_TRUE(high.Found());
     EXPECT_NEAR(geom::LoopExtents(high.Loop(), 0).minY, 600, 1e-6);
