@@ -147,6 +147,43 @@ protected:
         return n;
     }
 
+    // A template drawing in the test's template folder: a width x height frame
+    // with its base point at the lower right, and one attribute definition per
+    // tag (UTF-8 tag, default text) in the order given.
+    void writeTemplate(const char* file, double width, double height,
+                       std::vector<std::pair<const char*, const char*>> tags)
+    {
+        OdDbDatabasePtr t = OdDbDatabase::createObject(true);
+        OdDbBlockTableRecordPtr ms = t->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+        const double frame[4][4] = {{-width, 0, 0, 0}, {-width, height, 0, height}, {-width, 0, -width, height},
+                                    {0, 0, 0, height}};
+        for (const auto& f : frame) {
+            OdDbLinePtr l = OdDbLine::createObject();
+            l->setDatabaseDefaults(t.get());
+            l->setStartPoint(OdGePoint3d(f[0], f[1], 0));
+            l->setEndPoint(OdGePoint3d(f[2], f[3], 0));
+            ms->appendOdDbEntity(l.get());
+        }
+        const double cellWidth = width / static_cast<double>(tags.empty() ? 1 : tags.size());
+        double x = -width;
+        for (const auto& tag : tags) {
+            OdDbAttributeDefinitionPtr a = OdDbAttributeDefinition::createObject();
+            a->setDatabaseDefaults(t.get());
+            a->setTag(OdString::fromUtf8(tag.first));
+            a->setTextString(OdString::fromUtf8(tag.second));
+            a->setHeight(height / 4);
+            a->setHorizontalMode(OdDb::kTextFit);
+            a->setVerticalMode(OdDb::kTextBase);
+            a->setPosition(OdGePoint3d(x + 0.5, height / 4, 0));
+            a->setAlignmentPoint(OdGePoint3d(x + cellWidth - 0.5, height / 4, 0));
+            ms->appendOdDbEntity(a.get());
+            x += cellWidth;
+        }
+        ms.release();
+        t->writeFile(OdString::fromUtf8((tables / file).string()));
+    }
+    void removeTemplate(const char* file) { std::filesystem::remove(tables / file); }
+
     std::filesystem::path tables;
 };
 
