@@ -7,6 +7,8 @@
 #include <iterator>
 
 #include "quarvel/commands/QuarvelCommands.h"
+#include "quarvel/layout/LayoutCommands.h"
+#include "quarvel/layout/NumberDelete.h"
 #include "quarvel/summary/SummaryCommands.h"
 
 const char kQuarvelCommandGroup[] = "IArxQuarvel";
@@ -15,6 +17,9 @@ namespace {
 
 const SQuarvelCommand kCommands[] = {
     {"QV_CONFIG", "qg", &QvConfig},
+    {"QV_LAYOUT", "ql", &QV_LAYOUT},
+    {"QV_DELETE", "qd", &QV_DELETE},
+    {"QV_NUMEDIT", "qe", &QV_NUMEDIT},
     {"QV_SUMMARY", "qs", &QV_SUMMARY},
     {"QV_TBEDIT", "qt", &QV_TBEDIT},
 };
