@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,10 +43,32 @@ struct DrawnPart {
     std::map<std::string, std::string> attributes;  // tag -> text (UTF-8)
 };
 
+// The fixture's scripted input with one extra line: "#rm FILE" removes a
+// template from the test's folder when the input gets there (between the
+// dialog's start and its OK).
+class TemplateHookIo : public win::UserIo {
+public:
+    TemplateHookIo(ScriptIo& inner, const std::filesystem::path& folder) : inner_(inner), folder_(folder) {}
+    bool readLine(std::string& line) override {
+        while (inner_.readLine(line)) {
+            if (line.compare(0, 4, "#rm ") != 0) return true;
+            std::filesystem::remove(folder_ / line.substr(4));
+        }
+        return false;
+    }
+    void write(const std::string& text) override { inner_.write(text); }
+
+private:
+    ScriptIo& inner_;
+    std::filesystem::path folder_;
+};
+
 class SummaryTest : public LabelDrawingTest {
 protected:
     void SetUp() override {
         LabelDrawingTest::SetUp();
+        hookIo = std::make_unique<TemplateHookIo>(io, sysDir / "QuarvelTables");
+        ichost::session().setUserIo(hookIo.get());
         ichost::registerHostCommands();
         tables = sysDir / "QuarvelTables";
         std::filesystem::create_directories(tables);
@@ -184,7 +207,20 @@ protected:
     }
     void removeTemplate(const char* file) { std::filesystem::remove(tables / file); }
 
+    // The names of the drawing's block definitions.
+    std::vector<std::string> blockNames()
+    {
+        std::vector<std::string> out;
+        OdDbBlockTablePtr t = db->getBlockTableId().safeOpenObject(OdDb::kForRead);
+        for (OdDbSymbolTableIteratorPtr it = t->newIterator(); !it->done(); it->step()) {
+            OdDbObjectPtr r = it->getRecordId().openObject(OdDb::kForRead);
+            if (OdDbBlockTableRecord* b = OdDbBlockTableRecord::cast(r.get())) out.push_back(Utf8(b->getName()));
+        }
+        return out;
+    }
+
     std::filesystem::path tables;
+    std::unique_ptr<TemplateHookIo> hookIo;
 };
 
 }  // namespace qvtest

@@ -100,4 +100,119 @@ TEST_F(TableGenerationTest, ThreeRowsStackUpFromTheTotalAndMoveToTheDestination)
         }
 }
 
+TEST_F(TableGenerationTest, TheCornerIsTheBasePointOfTheDrag)
+{
+    // A total 40 wide at table scale 50 is 2000 wide.
+    writeTemplate("SUM_S.dxf", 40, 8, {{"块数", ""}});
+    const struct {
+        int corner;
+        const char* choice;
+        double x, y;  // the corner, as multiples of W and H
+    } cases[] = {{0, "右下", 0, 0}, {1, "左下", -1, 0}, {2, "右上", 0, 1}, {3, "左上", -1, 1}};
+    for (const auto& c : cases) {
+        // A fresh drawing each time.
+        db = OdDbDatabase::createObject();
+        oddbHostApplicationServices()->setWorkingDatabase(db.get());
+        threeSlabs();
+        // Cancelled drag: the table stays where it was assembled.
+        summarise({(std::string("~select 314 ") + c.choice).c_str(), "~click 1", "*cancel*"});
+        const auto sums = partsOf("SUM"), points = partsOf("POINT"), titles = partsOf("TITLE");
+        ASSERT_EQ(points.size(), 1u) << c.choice << io.transcript;
+        ASSERT_EQ(sums.size(), 1u);
+        EXPECT_DOUBLE_EQ(sums[0].position.x, 0) << c.choice;
+        EXPECT_DOUBLE_EQ(sums[0].position.y, 0) << c.choice;
+        const double W = sums[0].extents.maxPoint().x - sums[0].extents.minPoint().x;
+        EXPECT_NEAR(W, 2000, 1e-9);
+        double H = height(sums[0]) + height(titles[0]);
+        for (const auto& b : partsOf("BODY")) H += height(b);
+        EXPECT_NEAR(H, titles[0].extents.maxPoint().y, 1e-9) << "the blocks meet edge to edge";
+        EXPECT_NEAR(points[0].position.x, c.x * W, 1e-9) << c.choice;
+        EXPECT_NEAR(points[0].position.y, c.y * H, 1e-9) << c.choice;
+        EXPECT_EQ(points[0].number, c.corner);
+        EXPECT_EQ(groups().size(), 1u) << "grouped though not dragged";
+    }
+}
+
+TEST_F(TableGenerationTest, TheDragMovesTheChosenCornerOntoTheDestination)
+{
+    threeSlabs();
+    summarise({"~select 314 左上", "~click 1", "500,500"});
+    const auto points = partsOf("POINT"), sums = partsOf("SUM"), titles = partsOf("TITLE");
+    ASSERT_EQ(points.size(), 1u) << io.transcript;
+    EXPECT_NEAR(points[0].position.x, 500, 1e-9);
+    EXPECT_NEAR(points[0].position.y, 500, 1e-9);
+    EXPECT_NEAR(titles[0].extents.maxPoint().y, 500, 1e-9) << "the top edge at the destination";
+    EXPECT_NEAR(sums[0].extents.minPoint().x, 500, 1e-6) << "the left edge at the destination";
+}
+
+TEST_F(TableGenerationTest, TheTableScaleMakesABodyRowTheBodyHeightOnPaper)
+{
+    writeTemplate("BODY_B.dxf", 148, 10, {{"序号", ""}});
+    g_Environment.PaperScale = 100;
+    g_Environment.Height = 8;
+    threeSlabs();
+    summarise({"~click 1", "0,0"});
+    const auto bodies = partsOf("BODY");
+    ASSERT_EQ(bodies.size(), 3u) << io.transcript;
+    for (const DrawnPart& p : parts())
+        if (!p.role.empty() && p.role != "POINT") {
+            EXPECT_DOUBLE_EQ(p.scale, 80) << p.role;
+        }
+    for (const DrawnPart& b : bodies) EXPECT_NEAR(height(b), 800, 1e-9);
+    EXPECT_DOUBLE_EQ(partsOf("POINT")[0].height, 8);
+    EXPECT_EQ(count("表体插入失败"), 0u);
+}
+
+TEST_F(TableGenerationTest, TagsOutsideTheColumnsKeepTheirTextsAndCaseIsIgnored)
+{
+    writeTemplate("SUM_S.dxf", 148, 8, {{"l1", ""}, {"面积", ""}, {"备注", "见图"}});
+    writeTemplate("HEAD_T.dxf", 148, 20, {{"日期", "2026"}, {"标题文字", "默认"}});
+    g_Environment.Title = GBK("石材表");
+    threeSlabs();
+    summarise({"~click 1", "0,0"});
+    const auto sums = partsOf("SUM"), titles = partsOf("TITLE");
+    ASSERT_EQ(sums.size(), 1u) << io.transcript;
+    EXPECT_EQ(sums[0].attributes.at("l1"), "2.5");
+    EXPECT_EQ(sums[0].attributes.at("面积"), "0.93");
+    EXPECT_EQ(sums[0].attributes.at("备注"), "") << "a free column gives its (empty) cell";
+    EXPECT_EQ(titles[0].attributes.at("标题文字"), "石材表");
+    EXPECT_EQ(titles[0].attributes.at("日期"), "2026") << "the title fills only its title";
+}
+
+TEST_F(TableGenerationTest, AFailedGenerationLeavesTheDrawingAsBefore)
+{
+    const struct {
+        const char* missing;
+        std::vector<const char*> messages;
+    } cases[] = {
+        {"HEAD_T.dxf", {"表头文件没有找到,表格无法生成"}},
+        {"BODY_B.dxf", {"表体插入失败,表格无法生成", "表体文件没有找到,表格无法生成"}},
+        {"SUM_S.dxf", {"合计文件没有找到,表格无法生成"}},
+    };
+    for (const auto& c : cases) {
+        db = OdDbDatabase::createObject();
+        oddbHostApplicationServices()->setWorkingDatabase(db.get());
+        for (const char* f : {"HEAD_T.dxf", "BODY_B.dxf", "SUM_S.dxf"})
+            std::filesystem::copy_file(qvtest::BinFolder() / "QuarvelTables" / f, tables / f,
+                                       std::filesystem::copy_options::overwrite_existing);
+        threeSlabs();
+        const int before = entityCount();
+        const std::vector<std::string> blocksBefore = blockNames();
+        io.transcript.clear();
+        summarise({(std::string("#rm ") + c.missing).c_str(), "~click 1", "300,300"});
+        size_t at = 0;
+        for (const char* m : c.messages) {
+            at = io.transcript.find(m, at);
+            EXPECT_NE(at, std::string::npos) << c.missing << ": " << m << "\n" << io.transcript;
+        }
+        EXPECT_EQ(count("无法生成"), c.messages.size()) << c.missing;
+        EXPECT_EQ(entityCount(), before) << c.missing;
+        EXPECT_TRUE(parts().size() == static_cast<size_t>(before)) << c.missing;
+        EXPECT_TRUE(groups().empty()) << c.missing;
+        EXPECT_EQ(blockNames(), blocksBefore) << c.missing;
+        EXPECT_EQ(io.lines.size(), 1u) << "no drag: the destination stays unread";
+        io.lines.clear();
+    }
+}
+
 }  // namespace
