@@ -89,6 +89,20 @@ TEST_F(LinePlaceTest, ARunNumbersEverySlabItTouchesFromItsStart) {
     }
 }
 
+TEST_F(LinePlaceTest, PointsAreGivenInTheUserCoordinateSystem) {
+    // UCS at (1000, 1000) turned by 90 degrees: (u, v) is the world's (1000 - v, 1000 + u).
+    const double origin[3] = {1000, 1000, 0}, x[3] = {0, 1, 0}, y[3] = {-1, 0, 0};
+    ichost::session().setUcs(origin, x, y);
+    row();
+    script({"~click 251", "~click 1", "-700,500", "move -700,-400", "-700,-1300"});
+    QV_LAYOUT();
+    EXPECT_TRUE(io.lines.empty());
+    EXPECT_EQ(alongRow(), (std::vector<double>{500, 1510, 2270}));
+    EXPECT_EQ(labelNumbers(), (std::vector<std::string>{"1", "2", "3"}));
+    for (auto& l : labels()) EXPECT_NEAR(l->GetPosition().y, 300, 1e-6);
+    EXPECT_EQ(temporaryLines(), 0);
+}
+
 TEST_F(LinePlaceTest, LabelsAreMeasuredWithTheGapTakenAtBothEdges) {
     g_Environment.DefGap = 5;
     row();
