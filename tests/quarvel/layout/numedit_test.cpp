@@ -175,6 +175,28 @@ TEST_F(NumEditTest, ALockedLabelKeepsItsValuesAndTheOthersAreEdited) {
     EXPECT_EQ(std::string(at(free)->GetNumber()), "103");
 }
 
+TEST_F(NumEditTest, AFirstLabelThatCannotBeOpenedLeavesTheSettingsValues) {
+    iniWrite("STYLE", "Height", "7.5");
+    const OdDbObjectId gone = addStyled(0, "1", 1, nullptr, 0, 600);
+    const OdDbObjectId kept = addStyled(1, "5", 1, nullptr, 0, 700);
+    {
+        AcSlabtagPtr l = AcSlabtag::cast(gone.safeOpenObject(OdDb::kForWrite));
+        l->erase();
+    }
+    OdDbObjectIdArray ids;
+    ids.append(gone);
+    ids.append(kept);
+    CDlgNumberLayout dlg(0, 1, mainWindow());
+    dlg.m_pIds = &ids;
+    ASSERT_TRUE(open(dlg));
+    EXPECT_DOUBLE_EQ(dlg.m_dHeight, 7.5) << "the settings file's";
+    EXPECT_FALSE(enabled(dlg, 250)) << "the radio group is disabled all the same";
+    dlg.OnOK();
+    EXPECT_DOUBLE_EQ(at(kept)->GetTextHeight(), 7.5);
+    EXPECT_EQ(std::string(at(kept)->GetNumber()), "6") << "own number plus the settings' increment of 1";
+    dlg.DestroyWindow();
+}
+
 TEST_F(NumEditTest, NoDialogWithoutLabelsAndNothingChangedByCancel) {
     const OdDbObjectId id = addStyled(0, "4", 1, nullptr, 0, 600);
     line(500, 500, 600, 500, L"0");
