@@ -123,7 +123,9 @@ def main():
     check(ini.get("NUMBER", {}).get("Number") == "4", "single: next number %r" % ini.get("NUMBER"))
     check(ini.get("STYLE", {}).get("Height", "").startswith("5"), "single: style saved %r" % ini.get("STYLE"))
     after = transcript[transcript.find("dblclick"):]
-    check("A" in after and "SUPEREDIT_BG" in after, "single: double click transcript %r" % after[:300])
+    lines = after.splitlines()
+    check(len(lines) > 2 and lines[1] == "A" and "SUPEREDIT_BG" in lines[2],
+          "single: double click prints A and runs the posted command: %r" % after[:300])
     doc = ezdxf.readfile(placed)
     check(len(doc.modelspace().query("ACAD_PROXY_ENTITY")) == 3, "single: ezdxf sees three labels as proxies")
 
