@@ -51,22 +51,24 @@ int IM_InsertDwgFile(const char* file, CString* blockName, sds_name reference, c
     const sds_point origin = {0, 0, 0};
     const double* at = point ? point : origin;
     const CString what = exists ? *blockName : CString(file);
+    // From here on a failure clears the reference, so no caller takes an
+    // entity that this insertion did not make for it.
+    auto fail = [reference]() {
+        reference[0] = reference[1] = 0;
+        return 0;
+    };
     if (icedCommand(RTSTR, "INSERT", RTSTR, what.GetString(), RT3DPOINT, at, RTREAL, scale, RTSTR, "", RTREAL,
                     rotation, 0) != RTNORM)
-        return 0;
+        return fail();
     // A host that keeps asking is answered with Enter; the bound only guards a loop.
     for (int i = 0; i < 64 && InsertStillAsking(); ++i) icedCommand(RTSTR, "", 0);
 
-    if (icdbEntLast(reference) != RTNORM) return 0;
+    if (icdbEntLast(reference) != RTNORM) return fail();
     sds_resbuf* data = icdbEntGet(reference);
-    if (!data) {
-        reference[0] = reference[1] = 0;
-        return 0;
-    }
+    if (!data) return fail();
     if (IM_GetRbEntType(data).CompareNoCase("INSERT") != 0) {
         icutRelRb(data);
-        reference[0] = reference[1] = 0;
-        return 0;
+        return fail();
     }
     IM_SetRbValueOf(data, CString(layer ? layer : "0"), 8);
     icdbEntMod(data);
@@ -75,7 +77,7 @@ int IM_InsertDwgFile(const char* file, CString* blockName, sds_name reference, c
     icutRelRb(data);
 
     if (blockName->IsEmpty()) return 1;
-    if (!BlockExists(usedBlock)) return 0;
+    if (!BlockExists(usedBlock)) return fail();
     IM_RenameBlock(usedBlock, *blockName);
     return 1;
 }

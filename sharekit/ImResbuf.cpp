@@ -45,7 +45,9 @@ int SetValue(sds_resbuf* list, const T& value, int code, int occurrence) {
 bool KeyMatches(const sds_resbuf* rb, const CString& key) {
     return rb->resval.rstring && key.Compare(rb->resval.rstring) == 0;
 }
-bool KeyMatches(const sds_resbuf* rb, int key) { return rb->resval.rint == static_cast<short>(key); }
+// The node's 16-bit value, sign-extended, against the whole key: a key outside
+// the 16-bit range matches nothing.
+bool KeyMatches(const sds_resbuf* rb, int key) { return rb->resval.rint == key; }
 
 // The value node of the first pair (code, key) -> valueCode, or null.
 template <class K>
@@ -114,11 +116,12 @@ CString IM_GetRbEntType(sds_resbuf* list) {
 
 int IM_RstringAssign(sds_resbuf* node, const char* text) {
     if (!node) return 0;
-    icad_free(node->resval.rstring);
+    // Copied before the old string goes, so the node's own string may be given.
     const std::size_t n = text ? std::strlen(text) : 0;
     char* copy = static_cast<char*>(icad_malloc(n + 1));
     if (n) std::memcpy(copy, text, n);
     copy[n] = '\0';
+    icad_free(node->resval.rstring);
     node->resval.rstring = copy;
     return 1;
 }

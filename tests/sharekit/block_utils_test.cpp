@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "../support/QvTestHost.h"
 #include "host/commands/HostCommands.h"
 #include "oddb/OdDb.h"
@@ -177,6 +179,83 @@ TEST_F(ImBlockTest, AttributesFitTheirBoxes) {
     }
     const std::int32_t none[2] = {0, 0};
     EXPECT_EQ(IM_RealignAttribute(none, 1.0, "LEFT"), 0);
+}
+
+// An insertion that makes no block reference answers 0 and clears the
+// reference, whatever the drawing held before.
+TEST_F(ImBlockTest, FailedInsertionClearsTheReference) {
+    const std::string garbage = (sysDir / "BROKEN_B.dxf").string();
+    std::ofstream(garbage) << "this is not a drawing\n";
+    for (bool withLine : {false, true}) {
+        if (withLine) {
+            OdDbLinePtr l = OdDbLine::createObject();
+            l->setEndPoint(OdGePoint3d(10, 0, 0));
+            OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+            ms->appendOdDbEntity(l.get());
+        }
+        CString name = "BROKEN";
+        sds_name ref = {7, 7};
+        EXPECT_EQ(IM_InsertDwgFile(garbage.c_str(), &name, ref, nullptr, "0", 1.0, 0), 0) << withLine;
+        EXPECT_EQ(ref[0], 0) << withLine;
+        EXPECT_EQ(ref[1], 0) << withLine;
+        sds_resbuf rb{};
+        ASSERT_EQ(icedGetVar("ATTREQ", &rb), RTNORM);
+        EXPECT_EQ(rb.resval.rint, 1) << withLine;
+    }
+}
+
+// Block names are looked up without regard to case: a change of case only is
+// a rename of the block itself, and an unused block under the new name gives way.
+TEST_F(ImBlockTest, RenameChangesCaseAndReplacesUnusedBlocks) {
+    auto addBlock = [this](const wchar_t* name) {
+        OdDbBlockTablePtr table = db->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+        OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
+        block->setName(name);
+        return table->add(block.get());
+    };
+    auto exists = [this](const wchar_t* name) {
+        OdDbBlockTablePtr table = db->getBlockTableId().safeOpenObject(OdDb::kForRead);
+        return !table->getAt(name).isNull();
+    };
+    const struct { const wchar_t* spare; bool used; const char* from; const char* to; } cases[] = {
+        {L"LOOSE", false, "LOOSE", "loose"},  // unused block, case only
+        {nullptr, true, "CELL", "cell"},      // used block, case only
+        {nullptr, true, "CELL", "CELL"},      // the same name
+        {L"SPARE", true, "CELL", "SPARE"},    // an unused block is in the way
+    };
+    for (const auto& c : cases) {
+        OdDbObjectId spareId;
+        if (c.spare) spareId = addBlock(c.spare);
+        sds_name ref = {0, 0};
+        if (c.used) {
+            CString name = c.from;
+            ASSERT_EQ(IM_InsertDwgFile(file.c_str(), &name, ref, nullptr, "0", 1.0, 0), 1);
+        }
+        CString target = c.to;
+        EXPECT_EQ(IM_RenameBlock(c.from, target), 1) << c.from << " -> " << c.to;
+        EXPECT_STREQ(target, c.to);
+        if (c.used) {
+            EXPECT_STREQ(blockNameOf(ref), c.to);
+            if (c.spare) {
+                EXPECT_TRUE(spareId.isErased());  // the unused one gave way
+            }
+        } else {
+            EXPECT_FALSE(spareId.isErased()) << c.from;
+            OdDbBlockTableRecordPtr block = spareId.safeOpenObject(OdDb::kForRead);
+            EXPECT_EQ(block->getName(), OdString(L"loose"));
+        }
+        EXPECT_TRUE(exists(OdString::fromGbk(c.to).c_str()));
+        // Clean up so that the next case starts from a drawing without the block.
+        OdDbBlockTablePtr table = db->getBlockTableId().safeOpenObject(OdDb::kForRead);
+        OdDbObjectId left = table->getAt(OdString::fromGbk(c.to));
+        table.release();
+        if (c.used) {
+            OdDbEntityPtr r = OdDbEntity::cast(open(ref, OdDb::kForWrite));
+            r->erase();
+        }
+        OdDbObjectPtr b = left.safeOpenObject(OdDb::kForWrite);
+        b->erase();
+    }
 }
 
 }  // namespace

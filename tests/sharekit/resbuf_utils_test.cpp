@@ -112,4 +112,36 @@ TEST(ImResbuf, AddToTailAnswersTheNewLastNodeForChaining) {
     EXPECT_EQ(IM_RstringAssign(nullptr, "x"), 0);
 }
 
+// A 16-bit key node is compared, sign-extended, with the whole key.
+TEST(ImResbuf, IntegerKeysCompareTheSignExtendedValue) {
+    // (1070 -1) (1000 "NEG") (1070 7) (1000 "SEVEN")
+    RbList list(icutBuildList(1070, -1, 1000, "NEG", 1070, 7, 1000, "SEVEN", 0));
+    const struct { int key; int found; const char* value; } cases[] = {
+        {-1, 1, "NEG"}, {7, 1, "SEVEN"}, {65535, 0, ""}, {65536 + 7, 0, ""}, {8, 0, ""},
+    };
+    for (const auto& c : cases) {
+        CString s;
+        EXPECT_EQ(IM_GetNextValueOf(list.get(), 1070, c.key, 1000, s), c.found) << c.key;
+        EXPECT_STREQ(s, c.value) << c.key;
+        EXPECT_EQ(IM_SetNextValueOf(list.get(), 1070, c.key, 1000, CString("NEW")), c.found) << c.key;
+    }
+    EXPECT_STREQ(IM_GetSubResbuf(list.get(), 1000, 1)->resval.rstring, "NEW");
+    EXPECT_STREQ(IM_GetSubResbuf(list.get(), 1000, 2)->resval.rstring, "NEW");
+}
+
+TEST(ImResbuf, StringAssignCopiesTheGivenText) {
+    RbList list(icutBuildList(8, "LAYER", 0));
+    const struct { const char* text; const char* stored; } cases[] = {
+        {"A", "A"}, {"", ""}, {nullptr, ""}, {"\xb0\xe5", "\xb0\xe5"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IM_RstringAssign(list.get(), c.text), 1);
+        EXPECT_STREQ(list->resval.rstring, c.stored);
+    }
+    // The node's own string given back to it stays as it was.
+    EXPECT_EQ(IM_RstringAssign(list.get(), "SELF"), 1);
+    EXPECT_EQ(IM_RstringAssign(list.get(), list->resval.rstring), 1);
+    EXPECT_STREQ(list->resval.rstring, "SELF");
+}
+
 }  // namespace
