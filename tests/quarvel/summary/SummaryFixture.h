@@ -43,14 +43,20 @@ struct DrawnPart {
     std::map<std::string, std::string> attributes;  // tag -> text (UTF-8)
 };
 
-// The fixture's scripted input with one extra line: "#rm FILE" removes a
+// The fixture's scripted input with two extra lines: "#rm FILE" removes a
 // template from the test's folder when the input gets there (between the
-// dialog's start and its OK).
+// dialog's start and its OK); "#echo" writes "[CMDECHO n]" to the transcript.
 class TemplateHookIo : public win::UserIo {
 public:
     TemplateHookIo(ScriptIo& inner, const std::filesystem::path& folder) : inner_(inner), folder_(folder) {}
     bool readLine(std::string& line) override {
         while (inner_.readLine(line)) {
+            if (line == "#echo") {
+                sds_resbuf v{};
+                icedGetVar("CMDECHO", &v);
+                inner_.write("[CMDECHO " + std::to_string(v.resval.rint) + "]");
+                continue;
+            }
             if (line.compare(0, 4, "#rm ") != 0) return true;
             std::filesystem::remove(folder_ / line.substr(4));
         }

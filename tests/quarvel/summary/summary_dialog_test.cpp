@@ -192,4 +192,17 @@ TEST_F(SummaryDialogTest, NoDialogWithoutLabels)
     }
 }
 
+TEST_F(SummaryDialogTest, ARefusedBodyHeightKeepsTheDialogOpen)
+{
+    slab("A", "1", 600, 300, 0);
+    script({"ALL", "", "~set 312 abc", "~click 1", "~click 1", "~set 312 10", "~click 1", "0,0"});
+    QV_SUMMARY();
+    EXPECT_NE(io.transcript.find("请输入一个数字。"), std::string::npos) << io.transcript;
+    const auto points = partsOf("POINT");
+    ASSERT_EQ(points.size(), 1u) << io.transcript;
+    EXPECT_DOUBLE_EQ(points[0].height, 10);
+    EXPECT_EQ(partsOf("SUM").size(), 1u) << "one table, drawn once";
+    EXPECT_TRUE(io.lines.empty());
+}
+
 }  // namespace

@@ -215,4 +215,42 @@ TEST_F(TableGenerationTest, AFailedGenerationLeavesTheDrawingAsBefore)
     }
 }
 
+TEST_F(TableGenerationTest, CommandEchoComesBackAfterwards)
+{
+    const struct {
+        const char* what;
+        std::vector<const char*> lines;
+        size_t sums;
+    } cases[] = {
+        {"drawn", {"~click 1", "#echo", "0,0"}, 1},
+        {"failed", {"#rm HEAD_T.dxf", "~click 1", "0,0"}, 0},
+        {"drag cancelled", {"~click 1", "#echo", "*cancel*"}, 1},
+    };
+    for (const auto& c : cases) {
+        db = OdDbDatabase::createObject();
+        oddbHostApplicationServices()->setWorkingDatabase(db.get());
+        for (const char* f : {"HEAD_T.dxf", "BODY_B.dxf", "SUM_S.dxf"})
+            std::filesystem::copy_file(qvtest::BinFolder() / "QuarvelTables" / f, tables / f,
+                                       std::filesystem::copy_options::overwrite_existing);
+        sds_resbuf echo{};
+        echo.restype = RTSHORT;
+        echo.resval.rint = 1;
+        ASSERT_EQ(icedSetVar("CMDECHO", &echo), RTNORM);
+        threeSlabs();
+        io.transcript.clear();
+        script({"ALL", ""});
+        for (const char* l : c.lines) io.lines.push_back(l);
+        QV_SUMMARY();
+        EXPECT_EQ(partsOf("SUM").size(), c.sums) << c.what;
+        if (c.sums) {
+            EXPECT_NE(io.transcript.find("[CMDECHO 0]"), std::string::npos) << "off during the drag\n" << io.transcript;
+        }
+        sds_resbuf now{};
+        ASSERT_EQ(icedGetVar("CMDECHO", &now), RTNORM);
+        EXPECT_EQ(now.resval.rint, 1) << c.what;
+        EXPECT_TRUE(io.lines.empty() || std::string(c.what) == "failed") << c.what;
+        io.lines.clear();
+    }
+}
+
 }  // namespace
