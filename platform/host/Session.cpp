@@ -47,7 +47,7 @@ void Session::reset()
     promptsAfterEnd_ = 0;
     const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
     setUcs(o, x, y);
-    setLastPoint(o);
+    std::memcpy(lastPoint_, o, sizeof lastPoint_);
     temp_.clear();
     resetSysVars();
     freeAllSelectionSets();
@@ -215,8 +215,9 @@ int Session::runCommandLine(const std::string& utf8Line)
         return RTNONE;
     const std::vector<std::string> w = words(line);
     if (equalsNoCase(w[0], "dblclick")) {
-        double p[3];
-        if (w.size() != 2 || !parsePoint(w[1], lastPoint_, p)) {
+        double p[3], last[3];
+        lastPoint(last);
+        if (w.size() != 2 || !parsePoint(w[1], last, p)) {
             write("dblclick 需要一个点: dblclick x,y\n");
             return RTERROR;
         }
@@ -336,7 +337,8 @@ void Session::worldToUcs(const double in[3], double out[3], bool displacement) c
     std::memcpy(out, r, sizeof r);
 }
 
-void Session::setLastPoint(const double p[3]) { std::memcpy(lastPoint_, p, sizeof lastPoint_); }
-void Session::lastPoint(double p[3]) const { std::memcpy(p, lastPoint_, sizeof lastPoint_); }
+// Kept in world coordinates, so a point typed before a UCS change stays where it was.
+void Session::setLastPoint(const double p[3]) { ucsToWorld(p, lastPoint_, false); }
+void Session::lastPoint(double p[3]) const { worldToUcs(lastPoint_, p, false); }
 
 }  // namespace ichost

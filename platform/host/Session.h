@@ -88,7 +88,7 @@ public:
     void ucsToWorld(const double in[3], double out[3], bool displacement) const;
     void worldToUcs(const double in[3], double out[3], bool displacement) const;
 
-    // Last point (UCS), as typed or picked.
+    // Last point (UCS of the moment; held in world coordinates), as typed or picked.
     void setLastPoint(const double p[3]);
     void lastPoint(double p[3]) const;
 
@@ -126,7 +126,7 @@ private:
     double ucsX_[3];
     double ucsY_[3];
     double ucsZ_[3];
-    double lastPoint_[3];
+    double lastPoint_[3];   // world
     std::vector<TempVector> temp_;
 };
 
