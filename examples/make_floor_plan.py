@@ -51,13 +51,13 @@ def main(out_dir):
     # LINE entities, so the loops are traced across separate pieces.
     y = 4 * pitch
     for i in range(4):
-        x = i * (2 * pitch)
-        for a, b in [((x, y), (x + 2 * SLAB + SEAM, y)), ((x + 2 * SLAB + SEAM, y), (x + 2 * SLAB + SEAM, y + SLAB)),
-                     ((x + 2 * SLAB + SEAM, y + SLAB), (x, y + SLAB)), ((x, y + SLAB), (x, y))]:
+        x, w = i * (2 * SLAB + 2 * SEAM), 2 * SLAB
+        for a, b in [((x, y), (x + w, y)), ((x + w, y), (x + w, y + SLAB)),
+                     ((x + w, y + SLAB), (x, y + SLAB)), ((x, y + SLAB), (x, y))]:
             msp.add_line(a, b, dxfattribs={"layer": OUTLINE})
 
-    # An L-shaped slab to the right of the field.
-    x0 = 8 * pitch + 50
+    # An L-shaped slab to the right of the field, a walkway's width away.
+    x0 = 8 * pitch + 200
     msp.add_lwpolyline([(x0, 0), (x0 + 1200, 0), (x0 + 1200, 600), (x0 + 600, 600), (x0 + 600, 1200), (x0, 1200)],
                        close=True, dxfattribs={"layer": OUTLINE})
     # A slab with an arched top edge above the L: 600 wide, the arch rising 150.

@@ -18,11 +18,12 @@ struct Column {
 
 // Body columns, left to right; the widths add up to the table width.
 const Column kBodyColumns[] = {
-    {"序号", 10},   {"产品名称", 20}, {"板材编号", 36}, {"长(MM)", 14}, {"高(MM)", 14},
-    {"数量(块)", 14}, {"L1", 10},     {"L2", 10},     {"H1", 10},    {"H2", 10},
+    {"序号", 10},   {"产品名称", 20}, {"板材编号", 36}, {"长(MM)", 17}, {"高(MM)", 17},
+    {"数量(块)", 17}, {"L1", 10},     {"L2", 10},     {"H1", 10},    {"H2", 10},
 };
 const double kRowHeight = 8.0;
 const double kTextHeight = 3.0;
+const double kHeadingHeight = 2.5;
 const double kTitleHeight = 12.0;
 const double kTitleTextHeight = 5.0;
 
@@ -122,7 +123,7 @@ void MakeHead(const std::string& path) {
     Columns(t, 0, kRowHeight);
     double x = -w;
     for (const Column& c : kBodyColumns) {
-        t.text(c.tag, x, x + c.width, 0, kRowHeight, kTextHeight);
+        t.text(c.tag, x, x + c.width, 0, kRowHeight, kHeadingHeight);
         x += c.width;
     }
     t.title("标题文字", -w, kRowHeight, kRowHeight + kTitleHeight);
