@@ -12,21 +12,27 @@
 #include "ScriptIo.h"
 #include "host/Session.h"
 #include "host/commands/HostDrawing.h"
+#include "oddb/OdDbFileFormat.h"
+#include "oddb/OdString.h"
 #include "render/DrawingRenderer.h"
 
 namespace qvhost {
 namespace {
 
-bool Readable(const std::string& path, std::string& error) {
+// A drawing must be a regular file; a script may also be a pipe or a device
+// (`-s <(...)`, `-s /dev/stdin`).
+bool Readable(const std::string& path, std::string& error, bool streamOk = false) {
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) {
         error = "cannot read " + path + ": " + std::strerror(errno);
         return false;
     }
-    if (!S_ISREG(st.st_mode)) {
+    if (streamOk ? S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) {
         error = "cannot read " + path + ": not a file";
         return false;
     }
+    if (!S_ISREG(st.st_mode))
+        return true;  // a pipe is opened once, by the run itself
     std::ifstream probe(path, std::ios::binary);
     if (!probe) {
         error = "cannot read " + path + ": " + std::strerror(errno);
@@ -51,7 +57,7 @@ std::string FolderOf(const std::string& path) {
 bool CheckFiles(const Options& o, std::string& error) {
     if (!o.input.empty() && !Readable(o.input, error))
         return false;
-    if (!o.script.empty() && !Readable(o.script, error))
+    if (!o.script.empty() && !Readable(o.script, error, true))
         return false;
     if (!o.output.empty() && !FolderExists(FolderOf(o.output))) {
         error = "cannot write " + o.output + ": its folder does not exist";
@@ -59,6 +65,11 @@ bool CheckFiles(const Options& o, std::string& error) {
     }
     if (!o.output.empty() && FolderExists(o.output)) {
         error = "cannot write " + o.output + ": it is a folder";
+        return false;
+    }
+    // Known before the script runs, so its work is not lost at the save.
+    if (o.form == "run" && !o.output.empty() && !odFindFileFormat(OdString::fromUtf8(o.output))) {
+        error = "cannot write " + o.output + ": drawings are saved as .dxf files";
         return false;
     }
     if (!o.modulesDir.empty() && !FolderExists(o.modulesDir)) {
