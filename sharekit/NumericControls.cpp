@@ -182,14 +182,17 @@ void CNumericWnd::OnKillfocus()
             const int point = text.ReverseFind('.');
             const int typed = point < 0 ? 0 : text.GetLength() - point - 1;
             // A refused text leaves the last valid one exactly as it was; a
-            // value moved onto a bound keeps the bound's decimals, so that
-            // the typed count cannot round it back out of range.
-            const double before = std::atof(text);
+            // value moved onto a bound keeps the bound's decimals when the
+            // typed count would round it back out of range.
             if (CheckFloat(text)) {
                 m_strLastValid = text;
-                const bool clamped = m_bRangeCheck && m_bAcceptBorder && (before < m_dMin || before > m_dMax);
-                if (!m_bFixedDecimals && !clamped)
-                    m_strLastValid.Format("%.*f", typed, std::atof(text));
+                if (!m_bFixedDecimals) {
+                    CString shown;
+                    shown.Format("%.*f", typed, std::atof(text));
+                    const double value = std::atof(shown);
+                    if (!m_bRangeCheck || (value >= m_dMin && value <= m_dMax))
+                        m_strLastValid = shown;
+                }
             }
             ShowLastValidText();
             return;
