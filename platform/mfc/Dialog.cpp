@@ -7,6 +7,7 @@
 #include "mfc/AfxWin.h"
 #include "mfc/CDialog.h"
 #include "mfc/Controls.h"
+#include "mfc/DialogSnapshot.h"
 #include "mfc/ScriptInput.h"
 #include "mfc/UserActions.h"
 #include "mfc/WinApi.h"
@@ -327,6 +328,7 @@ bool runVerb(CDialog* dialog, const std::string& verb, const std::string& args, 
         win::GetUserIo().write(AfxDescribeWindow(dialog));
         return true;
     }
+    if (verb == "snapshot") return AfxSnapshotDialog(dialog, trim(args), error);
     if (verb == "menu") {
         error = "no popup menu is open";
         return false;
