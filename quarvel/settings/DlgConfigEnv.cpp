@@ -88,8 +88,10 @@ void CDlgConfigEnv::ReadEnvironmentSettings()
     ::ReadEnvironmentSettings([&](ETemplateKind kind, const CString& name) {
         if (!hasLists)
             return;
+        // The entry of exactly that name: a longer name that begins with it
+        // is another template, and confirming would store it instead.
         CComboBox& list = TemplateList(kind);
-        const int at = list.FindString(-1, name);
+        const int at = list.FindStringExact(-1, name);
         list.SetCurSel(at);
         m_nTemplate[kind] = at;
     });

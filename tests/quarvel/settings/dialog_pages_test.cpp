@@ -81,6 +81,36 @@ TEST_F(ConfigDialogTest, StoredTemplateNamesAreSelectedAndUnlistedOnesKept) {
     EXPECT_EQ(std::string(g_Environment.Body), "Big");
 }
 
+// A stored name selects the entry of exactly that name (any case), never a
+// longer name that merely begins with it; confirming keeps the stored name.
+TEST_F(ConfigDialogTest, StoredTemplateNameSelectsItsOwnEntryNotALongerOne) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;
+        const char* stored;
+        const char* selected;  // "" for none
+        const char* written;
+    };
+    const std::vector<Case> cases = {
+        {"a longer name listed first", {"Std2_T.dxf", "Std_T.dxf"}, "Std", "Std", "Std"},
+        {"only a longer name listed", {"Std2_T.dxf"}, "Std", "", "Std"},
+        {"a shorter stored name", {"Std_T.dxf"}, "St", "", "St"},
+        {"letter case of the file", {"std_T.dxf"}, "STD", "std", "std"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir / "QuarvelTables");
+        for (const std::string& f : c.files) TouchTemplate(f);
+        writeIni(std::string("[TABLE]\nHead=") + c.stored + "\n");
+        CDlgConfigMain& main = OpenModeless();
+        CDlgConfigEnv* env = main.GetEnvPage();
+        EXPECT_EQ(Selected(env, CDlgConfigEnv::IDC_HEAD), c.selected) << c.what;
+        env->OnOK();
+        EXPECT_TRUE(iniHasLine(std::string("Head=") + c.written)) << c.what << "\n" << readIni();
+        EXPECT_EQ(std::string(g_Environment.Head), c.written) << c.what;
+        dialog.reset();
+    }
+}
+
 struct AnyCase {
     int anyLayer, anyColor, anyLinetype;
     const char* row;
