@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <memory>
 
 #include "host/icad.h"
 #include "mfc/Controls.h"
@@ -101,6 +103,63 @@ TEST_F(ImDatabaseTest, TextStyleLookupAndTextLength) {
     EXPECT_NEAR(IM_GetGiTextLength("A1", style), 2 * one, 1e-6 * one);
 }
 
+// The names of a symbol table in a combo box, with the given name selected
+// (a prefix, any case), else "standard", else the first entry.
+TEST_F(ImDatabaseTest, SymbolTableComboSelectsTheNameOrFallsBack) {
+    {
+        OdDbSymbolTablePtr styles = db->getTextStyleTableId().safeOpenObject(OdDb::kForWrite);
+        for (const wchar_t* name : {L"Title", L"Body", L"Gone"}) {
+            OdDbTextStyleTableRecordPtr r = OdDbTextStyleTableRecord::createObject();
+            r->setName(name);
+            styles->add(r.get());
+            if (name[0] == L'G') r->erase();
+        }
+    }
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, "#32770", "parent", WS_POPUP, CRect(0, 0, 300, 200), nullptr, 0));
+    const struct { int type; const char* name; int answer; const char* selected; } cases[] = {
+        {SYMBOL_TEXTSTYLE, "title", 1, "Title"},        // any case
+        {SYMBOL_TEXTSTYLE, "Bo", 1, "Body"},            // a prefix
+        {SYMBOL_TEXTSTYLE, "NoSuch", 0, "Standard"},    // the standard style
+        {SYMBOL_TEXTSTYLE, "Gone", 0, "Standard"},      // erased records are not listed
+        {SYMBOL_LAYER, "NoSuch", 0, "0"},               // no standard: the first entry
+        {SYMBOL_LINETYPE, "continuous", 1, "Continuous"},
+        {SYMBOL_DIMSTYLE, "standard", 1, "Standard"},
+        {7, "Title", 0, ""},                            // no such table
+    };
+    for (const auto& c : cases) {
+        CComboBox combo;
+        ASSERT_TRUE(combo.Create(CBS_DROPDOWN | WS_VISIBLE, CRect(10, 10, 110, 100), &parent, 140));
+        combo.SetWindowText("old");
+        EXPECT_EQ(IM_InitComboFromSymbolTable(&combo, c.name, c.type), c.answer) << c.name;
+        CString selected;
+        if (combo.GetCurSel() != CB_ERR) combo.GetLBText(combo.GetCurSel(), selected);
+        EXPECT_STREQ(selected, c.selected) << c.type << " " << c.name;
+        CString shown;
+        combo.GetWindowText(shown);
+        EXPECT_STREQ(shown, c.selected) << c.type << " " << c.name;  // the old text is cleared
+        for (int i = 0; i < combo.GetCount(); ++i) {
+            CString entry;
+            combo.GetLBText(i, entry);
+            EXPECT_STRNE(entry, "Gone");
+        }
+        combo.DestroyWindow();
+    }
+    CComboBox unmade;
+    EXPECT_EQ(IM_InitComboFromSymbolTable(&unmade, "Standard", SYMBOL_TEXTSTYLE), 0);
+    parent.DestroyWindow();
+}
+
+TEST_F(ImDatabaseTest, NothingIsAppendedWithoutAWorkingDatabase) {
+    oddbHostApplicationServices()->setWorkingDatabase(nullptr);
+    OdSmartPtr<OdDbLine> line = OdDbLine::createObject();
+    EXPECT_EQ(IM_AppendAcDbEntity(line.get()), 0);
+    EXPECT_TRUE(line->objectId().isNull());
+    EXPECT_TRUE(IM_GetModalSpace(OdDb::kForRead).isNull());
+    EXPECT_TRUE(IM_GetTextStyleId("Standard").isNull());
+    oddbHostApplicationServices()->setWorkingDatabase(db.get());
+}
+
 class ImSysVarTest : public qvtest::HostTest {
 protected:
     int orthoMode() {
@@ -152,6 +211,53 @@ TEST_F(ImSysVarTest, UnknownNameOrWrongKindChangesNothing) {
     EXPECT_EQ(orthoMode(), 1);
     ImSetSysVar nullString("ORTHOMODE", static_cast<const char*>(nullptr), 1);
     EXPECT_FALSE(nullString.IsValid());
+}
+
+// Every kind of variable: changed inside the scope, back afterwards.
+TEST_F(ImSysVarTest, EveryKindIsChangedAndRestored) {
+    // A variable's value as text, for comparing any kind.
+    auto text = [](const char* name) {
+        sds_resbuf rb{};
+        if (icedGetVar(name, &rb) != RTNORM) return std::string("?");
+        std::string out;
+        switch (rb.restype) {
+            case RTSHORT: out = std::to_string(rb.resval.rint); break;
+            case RTREAL: out = std::to_string(rb.resval.rreal); break;
+            case RTSTR: out = rb.resval.rstring; icutDelString(rb.resval.rstring); break;
+            default:
+                for (double v : rb.resval.rpoint) out += std::to_string(v) + ";";
+        }
+        return out;
+    };
+    const double point[3] = {5, 6, 7};
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<ImSetSysVar>()> make;
+        bool valid;
+    };
+    const std::vector<Case> cases = {
+        {"USERS1", [] { return std::make_unique<ImSetSysVar>("USERS1", "new text", 1); }, true},
+        {"USERR1", [] { return std::make_unique<ImSetSysVar>("USERR1", 2.5, 1); }, true},
+        {"INSBASE", [&] { return std::make_unique<ImSetSysVar>("INSBASE", point, 1); }, true},
+        {"LIMMAX", [&] { return std::make_unique<ImSetSysVar>("LIMMAX", point, 1); }, true},
+        {"ORTHOMODE", [] { return std::make_unique<ImSetSysVar>("ORTHOMODE", 1, 1); }, true},
+        {"USERS1", [] { return std::make_unique<ImSetSysVar>("USERS1", 3, 1); }, false},
+        {"USERR1", [] { return std::make_unique<ImSetSysVar>("USERR1", "x", 1); }, false},
+        {"INSBASE", [] { return std::make_unique<ImSetSysVar>("INSBASE", static_cast<const double*>(nullptr), 1); },
+         false},
+    };
+    for (const Case& c : cases) {
+        const std::string before = text(c.name);
+        std::unique_ptr<ImSetSysVar> hold = c.make();
+        EXPECT_EQ(hold->IsValid(), c.valid) << c.name;
+        EXPECT_EQ(text(c.name) != before, c.valid) << c.name << ": " << text(c.name);
+        hold.reset();
+        EXPECT_EQ(text(c.name), before) << c.name;
+    }
+    {
+        ImSetSysVar hold("USERS1", "\xb0\xe5", 0);  // a GBK text, kept after the scope
+    }
+    EXPECT_EQ(text("USERS1"), "\xb0\xe5");
 }
 
 }  // namespace
