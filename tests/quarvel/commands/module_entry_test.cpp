@@ -13,6 +13,7 @@
 #include "host/icad.h"
 #include "host/modules/ModuleLoader.h"
 #include "mfc/afx.h"
+#include "quarvel/settings/Environment.h"
 #include "tests/support/QvTestHost.h"
 #include "win/Codepage.h"
 
@@ -86,6 +87,13 @@ TEST_F(QuarvelModuleTest, LoadingRegistersTheBuiltCommandsInTableOrder) {
         EXPECT_NE(AfxFindDialogResource(MAKEINTRESOURCE(id)), nullptr) << id;
 }
 
+TEST_F(QuarvelModuleTest, LoadingMakesExactlyTheSixCommandsOfTheTable) {
+    LoadBoth();
+    std::vector<std::pair<std::string, std::string>> names;
+    for (const IcEdCommand* c : GroupCommands()) names.emplace_back(c->globalName, c->localName);
+    EXPECT_EQ(names, kTable);
+}
+
 TEST_F(QuarvelModuleTest, CommandsAnswerToBothNamesInAnyCase) {
     LoadBoth();
     for (const IcEdCommand* c : GroupCommands()) {
@@ -132,6 +140,23 @@ std::string FilterText(const sds_resbuf* rb)
     return out;
 }
 
+TEST_F(QuarvelModuleTest, EntryPointIgnoresEveryOtherMessage) {
+    LoadBoth();
+    using EntryFn = int (*)(int, void*);
+    auto entry = reinterpret_cast<EntryFn>(QuarvelSymbol("gcrxEntryPoint"));
+    ASSERT_NE(entry, nullptr);
+    using GetFilterFn = const sds_resbuf* (*)(int);
+    auto getFilter = reinterpret_cast<GetFilterFn>(QuarvelSymbol("_Z13GetLineFilteri"));
+    ASSERT_NE(getFilter, nullptr);
+    // A file written after loading is not read again by a stray message.
+    WriteIni("[OUTLINE]\nCount=1\nLayer_0=A\nColor_0=x\nLineType_0=y\nColorIndex_0=1\n");
+    for (int message : {0, 3, 4, -1, 100}) {
+        EXPECT_EQ(entry(message, nullptr), 0) << message;
+        EXPECT_EQ(GroupCommands().size(), kTable.size()) << message;
+        EXPECT_EQ(FilterText(getFilter(0)), "-4:<OR 5020:INSERT -4:OR>") << message;
+    }
+}
+
 TEST_F(QuarvelModuleTest, FiltersAndEnvironmentComeFromTheSettingsFileAtLoad) {
     WriteIni(Utf8ToGbk(
         "[OUTLINE]\nHighColor=3\nCount=2\n"
@@ -171,6 +196,21 @@ TEST_F(QuarvelModuleTest, WithoutASettingsFileTheFiltersSelectOnlyBlocks) {
     ASSERT_NE(getFilter, nullptr);
     for (int kind : {0, 1})
         EXPECT_EQ(FilterText(getFilter(kind)), "-4:<OR 5020:INSERT -4:OR>") << kind;
+
+    const auto* env = static_cast<const SEnvironment*>(QuarvelSymbol("g_Environment"));
+    ASSERT_NE(env, nullptr);
+    const double reals[] = {env->PaperScale, env->MaxWidth, env->MaxGap, env->Error, env->DefGap, env->Height};
+    const double expectedReals[] = {1.0, 3000, 50, 2, 0, 400};
+    for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(reals[i], expectedReals[i]) << i;
+    EXPECT_STREQ(env->Title, "");
+    EXPECT_STREQ(env->Head, "HEAD");
+    EXPECT_STREQ(env->Body, "BODY");
+    EXPECT_STREQ(env->Sum, "SUM");
+    EXPECT_EQ(env->nMaxGap, 50);
+    EXPECT_EQ(env->nHalfMaxWidth, 1500);
+    EXPECT_EQ(env->nMaxWidth, 3000);
+    EXPECT_DOUBLE_EQ(env->dTolerance, 2.0);
+    EXPECT_DOUBLE_EQ(env->dWorkTolerance, 2.0);
     EXPECT_FALSE(std::ifstream(iniPath()).good());
 }
 
