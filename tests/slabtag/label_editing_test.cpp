@@ -2,6 +2,7 @@
 
 #include "SlabtagFixture.h"
 #include "host/icad.h"
+#include "oddb/OdDbLine.h"
 #include "oddb/OdDbObjectIterator.h"
 #include "slabtag/CNumberDlbClickEdit.h"
 #include "slabtag/NumberJig.h"
@@ -100,9 +101,11 @@ public:
     using NumberJig::NumberJig;
     bool update() override {
         seen.push_back(static_cast<AcSlabtag*>(entity())->GetPosition());
+        controls.push_back(static_cast<int>(userInputControls()));
         return NumberJig::update();
     }
     std::vector<OdGePoint3d> seen;
+    std::vector<int> controls;
 };
 
 TEST_F(LabelTest, JigMovesLessThanTheToleranceAreIgnored) {
@@ -144,6 +147,47 @@ TEST_F(LabelTest, DoubleClickRemembersTheLabelAndPostsTheEditCommand) {
     ichost::session().runPostedCommands();
     EXPECT_NE(io.transcript.size(), before.size());
     EXPECT_NE(io.transcript.find("SUPEREDIT_BG", before.size()), std::string::npos) << io.transcript;
+}
+
+// Each sample asks for a point governed by ortho mode, accepting an empty
+// answer and 3D input, without updating the last point.
+TEST_F(LabelTest, JigSamplesWithTheInputControls139) {
+    script({"move 1,2", "move 3,4", "5,6"});
+    AcSlabtag* label = new AcSlabtag;
+    label->SetIsAlpha(0);
+    label->SetIsArrow(0);
+    RecordingJig jig(label);
+    EXPECT_EQ(jig.start(), 1);
+    ASSERT_FALSE(jig.controls.empty());
+    for (int c : jig.controls) EXPECT_EQ(c, 139);
+    double last[3] = {9, 9, 9};
+    ichost::session().lastPoint(last);
+    EXPECT_NE(OdGePoint3d(last[0], last[1], last[2]), OdGePoint3d(5, 6, 0));
+}
+
+// The double-click editor prints "A" for any entity and remembers only labels.
+TEST_F(LabelTest, DoubleClickOnAnotherEntityLeavesTheRememberedLabel) {
+    const OdDbObjectId label = addLabel();
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->setEndPoint(OdGePoint3d(10, 0, 0));
+    OdDbObjectId lineId;
+    {
+        OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+        lineId = ms->appendOdDbEntity(line.get());
+    }
+    line.release();
+    CNumberDlbClickEdit editor;
+    const struct { OdDbObjectId clicked; OdDbObjectId remembered; } cases[] = {
+        {label, label}, {lineId, label}, {lineId, OdDbObjectId::kNull},
+    };
+    for (const auto& c : cases) {
+        if (c.remembered.isNull()) g_idNumber = OdDbObjectId::kNull;
+        io.transcript.clear();
+        OdDbEntityPtr entity = c.clicked.safeOpenObject(OdDb::kForRead);
+        editor.startEdit(entity.get(), OdGePoint3d(1, 1, 0));
+        EXPECT_EQ(io.transcript, "A");
+        EXPECT_EQ(g_idNumber, c.remembered);
+    }
 }
 
 }  // namespace

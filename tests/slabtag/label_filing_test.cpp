@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "SlabtagFixture.h"
+#include "host/icut.h"
 #include "oddb/OdDbDwgFiler.h"
 
 namespace {
@@ -123,6 +127,99 @@ TEST_F(LabelTest, TruncatedRecordReportsTheFilersStatus) {
     cut.setBuffer(full.buffer().substr(0, full.buffer().size() / 2));
     AcSlabtagPtr label = AcSlabtag::createObject();
     EXPECT_NE(label->dwgInFields(&cut), eOk);
+}
+
+// The record item by item, as another reader of the file sees it: version,
+// strings, the alpha flag, style and sizes, modes, position, measurements,
+// and the arrow flag last.
+TEST_F(LabelTest, RecordItemsStandInTheirOrderAndTypes) {
+    AcSlabtagPtr source = AcSlabtag::createObject();
+    FillAll(*source);
+    OdDbMemoryFiler filer(db.get());
+    ASSERT_EQ(source->dwgOutFields(&filer), eOk);
+    filer.rewind();
+    AcSlabtagPtr scratch = AcSlabtag::createObject();
+    scratch->OdDbEntity::dwgInFields(&filer);
+    auto str = [&filer]() {
+        char* text = nullptr;
+        filer.readString(&text);
+        std::string out = text ? text : "<none>";
+        icutDelString(text);
+        return out;
+    };
+    auto dbl = [&filer]() {
+        double v = 0;
+        filer.readDouble(&v);
+        return v;
+    };
+    auto i16 = [&filer]() {
+        OdInt16 v = 0;
+        filer.readInt16(&v);
+        return static_cast<int>(v);
+    };
+    EXPECT_EQ(dbl(), 1.0);
+    EXPECT_EQ(str(), "");
+    EXPECT_EQ(str(), "AB");
+    EXPECT_EQ(str(), "\xb0\xe5");
+    EXPECT_EQ(i16(), 1);
+    EXPECT_EQ(str(), "Standard");
+    const double sizes[] = {50, 2.5, 0.8, -30, 15};
+    for (double v : sizes) EXPECT_EQ(dbl(), v);
+    EXPECT_EQ(i16(), static_cast<int>(IcDb::kTextRight));
+    EXPECT_EQ(i16(), static_cast<int>(IcDb::kTextTop));
+    OdGePoint3d p;
+    filer.readPoint3d(&p);
+    EXPECT_EQ(p, OdGePoint3d(100.5, -20.25, 0));
+    const double measured[] = {3, 1197, 597, 0.7147, 1197, 0, 597, -1};
+    for (double v : measured) EXPECT_EQ(dbl(), v);
+    EXPECT_EQ(i16(), 1);
+    EXPECT_EQ(filer.filerStatus(), eOk);
+    EXPECT_TRUE(filer.atEnd());
+}
+
+// Flags and modes are filed as 16 bits and read back sign-extended; versions
+// up to 1.0, and one that is not a number, are read as 1.0.
+TEST_F(LabelTest, FlagsAreCutTo16BitsAndOldVersionsReadOn) {
+    const struct { int stored; int back; } flags[] = {{1, 1}, {0x10001, 1}, {0xFFFF, -1}, {-2, -2}, {0, 0}};
+    for (const auto& f : flags) {
+        AcSlabtagPtr source = AcSlabtag::createObject();
+        source->SetIsAlpha(f.stored);
+        source->SetIsArrow(f.stored);
+        source->SetHorzMode(static_cast<IcDb::TextHorzMode>(f.stored));
+        source->SetVertMode(static_cast<IcDb::TextVertMode>(f.stored));
+        OdDbMemoryFiler filer(db.get());
+        source->dwgOutFields(&filer);
+        filer.rewind();
+        AcSlabtagPtr copy = AcSlabtag::createObject();
+        ASSERT_EQ(copy->dwgInFields(&filer), eOk);
+        EXPECT_EQ(copy->GetIsAlpha(), f.back) << f.stored;
+        EXPECT_EQ(copy->GetIsArrow(), f.back) << f.stored;
+        EXPECT_EQ(static_cast<int>(copy->GetHorzMode()), f.back) << f.stored;
+        EXPECT_EQ(static_cast<int>(copy->GetVertMode()), f.back) << f.stored;
+    }
+    for (double version : {1.0, 0.5, 0.0, -3.0, std::nan("")}) {
+        OdDbMemoryFiler filer(db.get());
+        WriteHeader(filer, version);
+        filer.writeString("P");
+        filer.writeString("7");
+        filer.writeString("S");
+        filer.writeInt16(0);
+        filer.writeString("Standard");
+        for (int i = 0; i < 5; ++i) filer.writeDouble(2.0);
+        filer.writeInt16(1);
+        filer.writeInt16(2);
+        filer.writePoint3d(OdGePoint3d(4, 5, 6));
+        for (int i = 0; i < 8; ++i) filer.writeDouble(9.0);
+        filer.writeInt16(0);
+        filer.rewind();
+        AcSlabtagPtr label = AcSlabtag::createObject();
+        EXPECT_EQ(label->dwgInFields(&filer), eOk) << version;
+        EXPECT_STREQ(label->GetPrefix(), "P") << version;
+        EXPECT_STREQ(label->GetNumberText(), "7") << version;
+        EXPECT_EQ(label->GetPosition(), OdGePoint3d(4, 5, 6)) << version;
+        EXPECT_EQ(label->GetZzRight(), 9.0) << version;
+    }
+    EXPECT_EQ(io.transcript.find("New version"), std::string::npos) << io.transcript;
 }
 
 }  // namespace
