@@ -258,4 +258,43 @@ TEST_F(ImBlockTest, RenameChangesCaseAndReplacesUnusedBlocks) {
     }
 }
 
+// The box follows the reference's X scale and insertion point; the given
+// width factor goes to the attribute.
+TEST_F(ImBlockTest, BoxesFollowTheReferencesScaleAndPosition) {
+    const struct { const char* keyword; OdDb::TextHorzMode mode; double x; } cases[] = {
+        {"Left", OdDb::kTextLeft, 100 - 39 * 2},
+        {"RIGHT", OdDb::kTextRight, 100 - 1 * 2},
+        {"MIDDLE", OdDb::kTextCenter, 100 - 20 * 2},
+    };
+    for (const auto& c : cases) {
+        CString name = "CELL";
+        sds_name ref = {0, 0};
+        const double at[3] = {100, 50, 0};
+        ASSERT_EQ(IM_InsertDwgFile(file.c_str(), &name, ref, at, "0", 2.0, 0), 1);
+        attribute(ref, L"A")->setTextString(L"12");
+        EXPECT_EQ(IM_RealignAttribute(ref, 0.7, c.keyword), 1);
+        OdDbAttributePtr a = attribute(ref, L"A");
+        EXPECT_EQ(a->horizontalMode(), c.mode) << c.keyword;
+        EXPECT_NEAR(a->widthFactor(), 0.7, 1e-12) << c.keyword;
+        const OdGePoint3d where = c.mode == OdDb::kTextLeft ? a->position() : a->alignmentPoint();
+        EXPECT_NEAR(where.x, c.x, 1e-9) << c.keyword;
+        EXPECT_NEAR(where.y, 50 + 2 * 2, 1e-9) << c.keyword;
+    }
+}
+
+TEST_F(ImBlockTest, DeletingADefinitionLeavesNoBlockOfThatName) {
+    {
+        OdDbBlockTablePtr table = db->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+        OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
+        block->setName(L"UNUSED");
+        table->add(block.get());
+    }
+    sds_resbuf* found = icdbTblSearch("BLOCK", "UNUSED", 0);
+    ASSERT_NE(found, nullptr);
+    icutRelRb(found);
+    EXPECT_EQ(IM_DeleteBlockDefine("UNUSED"), 1);
+    EXPECT_EQ(icdbTblSearch("BLOCK", "UNUSED", 0), nullptr);
+    EXPECT_EQ(IM_DeleteBlockDefine("UNUSED"), 1);
+}
+
 }  // namespace
