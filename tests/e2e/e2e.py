@@ -90,5 +90,5 @@ def entities(records, kind=None):
 
 def near(a, b, tol=1e-9):
     if isinstance(a, (int, float)):
-        return abs(a - b) <= tol
-    return len(a) == len(b) and all(abs(x - y) <= tol for x, y in zip(a, b))
+        return isinstance(b, (int, float)) and abs(a - b) <= tol
+    return len(a) == len(b) and all(near(x, y, tol) for x, y in zip(a, b))
