@@ -30,17 +30,18 @@ constexpr Rgb rgb(int r, int g, int b) { return Rgb{r / 255.0, g / 255.0, b / 25
 
 constexpr Rgb kFace = rgb(240, 240, 240);
 constexpr Rgb kText = rgb(0, 0, 0);
-constexpr Rgb kGreyText = rgb(160, 160, 160);
+constexpr Rgb kGreyText = rgb(140, 140, 140);
 constexpr Rgb kWhite = rgb(255, 255, 255);
 constexpr Rgb kFieldBorder = rgb(122, 122, 122);
 constexpr Rgb kButton = rgb(225, 225, 225);
 constexpr Rgb kButtonBorder = rgb(173, 173, 173);
 constexpr Rgb kDefaultBorder = rgb(0, 120, 215);
-constexpr Rgb kDisabledButton = rgb(204, 204, 204);
+constexpr Rgb kDisabledButton = rgb(222, 222, 222);
 constexpr Rgb kDisabledBorder = rgb(191, 191, 191);
 constexpr Rgb kHighlight = rgb(0, 120, 215);
 constexpr Rgb kGreyHighlight = rgb(204, 204, 204);
 constexpr Rgb kHeaderLine = rgb(213, 213, 213);
+constexpr Rgb kGridHeaderFill = rgb(236, 236, 236);
 constexpr Rgb kGridLine = rgb(226, 226, 226);
 constexpr Rgb kEtch = rgb(160, 160, 160);
 constexpr Rgb kEtchLight = rgb(255, 255, 255);
@@ -433,6 +434,7 @@ struct Table {
     std::vector<bool> selected;
     int headerHeight;
     int rowHeight;
+    Rgb headerFill = kWhite;
     int scrollX = 0;
     int firstRow = 0;
     bool gridLines = false;
@@ -458,7 +460,7 @@ void drawTable(Painter& p, const HWND__* w, const CRect& r, const Table& t) {
     if (t.headerHeight > 0) {
         int x = area.left - t.scrollX;
         CRect strip(area.left, area.top, area.right, area.top + t.headerHeight);
-        p.fill(strip, on ? kWhite : kFace);
+        p.fill(strip, on ? t.headerFill : kFace);
         p.hline(strip.left, strip.right, strip.bottom - 1, kHeaderLine);
         for (const Table::Column& c : t.columns) {
             CRect cell(x, strip.top, x + c.width, strip.bottom - 1);
@@ -480,7 +482,9 @@ void drawTable(Painter& p, const HWND__* w, const CRect& r, const Table& t) {
         for (size_t c = 0; c < t.columns.size(); ++c) {
             const int cw = t.columns[c].width;
             CRect cell(x, row.top, x + cw, row.bottom);
-            const bool lit = sel && (t.fullRow || c == 0);
+            // The selected cell of a selected row stands out white in its frame.
+            const bool current = i == t.focusRow && static_cast<int>(c) == t.focusColumn;
+            const bool lit = sel && (t.fullRow || c == 0) && !current;
             if (lit) p.fill(cell, on ? kHighlight : kGreyHighlight);
             const std::vector<std::string>& texts = t.rows[static_cast<size_t>(i)];
             if (c < texts.size()) {
@@ -489,8 +493,10 @@ void drawTable(Painter& p, const HWND__* w, const CRect& r, const Table& t) {
                 p.text(tr, p.fit(texts[c], tr.Width()), lit && on ? kWhite : textColour(w), t.columns[c].align);
             }
             if (t.gridLines) p.vline(cell.right - 1, cell.top, cell.bottom, kGridLine);
-            if (i == t.focusRow && static_cast<int>(c) == t.focusColumn) {
-                p.frame(cell, kMark);
+            if (current) {
+                CRect f = cell;
+                f.right -= 1;
+                p.frame(f, kHighlight);
             }
             x += cw;
         }
@@ -562,6 +568,7 @@ bool drawDescribedGrid(Painter& p, const HWND__* w, const CRect& r) {
     Table t;
     t.headerHeight = kGridHeader;
     t.rowHeight = kGridRow;
+    t.headerFill = kGridHeaderFill;
     t.gridLines = true;
     t.scrollX = w->scrollPos[SB_HORZ];
     t.firstRow = std::max(0, w->scrollPos[SB_VERT]);

@@ -292,6 +292,72 @@ TEST_F(SnapshotTest, HiddenControlsAndPagesAreLeftOut) {
     }
 }
 
+// A control that describes itself as a grid, as the grid control does: the
+// picture draws its header, cells and selected row from that description.
+class CDescribedGrid : public CWnd {
+public:
+    int selectedRow = -1;
+    bool DescribeForScript(std::string& kind, std::vector<std::string>& lines) const override {
+        kind = "grid sel=" + std::to_string(selectedRow) + ",-1";
+        lines = {"columns: \"序号\"(60) \"数量(块)\"(80)", "row 0: \"1\" \"32\"", "row 1: \"2\" \"4\"",
+                 "row 2: \"3\" \"\""};
+        return true;
+    }
+};
+
+class CGridDlg : public CDialog {
+public:
+    CGridDlg() : CDialog(983) {}
+    CDescribedGrid grid;
+    CRect gridRect = pixels(10, 10, 150, 80);
+
+protected:
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        grid.Create("QvDescribedGrid", "", WS_CHILD | WS_VISIBLE | WS_BORDER, gridRect, this, 990);
+        grid.selectedRow = 1;
+        return TRUE;
+    }
+};
+
+TEST_F(SnapshotTest, AGridIsDrawnFromItsDescription) {
+    AfxRegisterDialogResource(testModule(), CDialogResource{983, "表格", 0, 0, 170, 100, WS_POPUP | WS_CAPTION, "宋体", 9, {}});
+    script({snap("g.png"), "~click 2"});
+    CGridDlg dlg;
+    dlg.DoModal();
+    Picture p(file("g.png"));
+    ASSERT_TRUE(p.ok()) << io.transcript;
+    const CRect& g = dlg.gridRect;
+    // Header and rows are 20 pixels high inside the one-pixel border; columns 60 and 80 wide.
+    auto cell = [&](int row, int column) {
+        const int left = g.left + 1 + (column == 0 ? 0 : 60), right = left + (column == 0 ? 60 : 80);
+        const int top = g.top + 1 + 20 * (row + 1);
+        return CRect(left + 2, top + 2, right - 2, top + 18);
+    };
+    const CRect header(g.left + 2, g.top + 2, g.left + 140, g.top + 19);
+    EXPECT_GT(p.darkPixels(header), 20) << "the column names";
+    struct Case {
+        int row, column;
+        bool selected, text;
+    };
+    const Case cases[] = {{0, 0, false, true}, {0, 1, false, true}, {1, 0, true, true},
+                          {1, 1, true, true},  {2, 0, false, true}, {2, 1, false, false}};
+    for (const Case& c : cases) {
+        const CRect r = cell(c.row, c.column);
+        const Colour corner = p.at(r.right - 2, r.top + 1);
+        if (c.selected) {
+            EXPECT_GT(corner.b, corner.r + 100) << c.row << "," << c.column;
+        } else {
+            EXPECT_EQ(corner, (Colour{255, 255, 255})) << c.row << "," << c.column;
+        }
+        // The text: pixels unlike the cell's fill (light on the highlight, dark elsewhere).
+        EXPECT_EQ(p.unlike(r, corner) > 0, c.text) << c.row << "," << c.column;
+        if (!c.selected) {
+            EXPECT_EQ(p.darkPixels(r) > 0, c.text) << c.row << "," << c.column;
+        }
+    }
+}
+
 TEST_F(SnapshotTest, AFileThatCannotBeWrittenIsRefusedAndTheDialogStaysOpen) {
     fs::create_directory(dir_ / "folder.png");
     struct Case {
