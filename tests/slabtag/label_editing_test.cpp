@@ -190,4 +190,51 @@ TEST_F(LabelTest, DoubleClickOnAnotherEntityLeavesTheRememberedLabel) {
     }
 }
 
+void NoCommand() {}
+
+// Unloading takes the command group with it, the double-click editor and the
+// class; any other message does nothing; loading brings class and editor back.
+TEST_F(LabelTest, UnloadRemovesTheCommandGroupTheEditorAndTheClass) {
+    odedRegCmds()->addCommand("IArxQuarvel", "QV_PROBE", "qp", 0, NoCommand);
+    odedRegCmds()->addCommand("OTHERGROUP", "QV_KEEP", "qk", 0, NoCommand);
+    EXPECT_EQ(gcrxEntryPoint(2, nullptr), 0);
+    EXPECT_EQ(odedRegCmds()->lookupCmd("QV_PROBE"), nullptr);
+    EXPECT_NE(odedRegCmds()->lookupCmd("QV_KEEP"), nullptr);
+    EXPECT_EQ(AcSlabtag::g_pDesc, nullptr);
+    for (int message : {0, 3, 7}) EXPECT_EQ(gcrxEntryPoint(message, nullptr), 0) << message;
+    EXPECT_EQ(AcSlabtag::g_pDesc, nullptr);
+    EXPECT_EQ(gcrxEntryPoint(1, nullptr), 0);
+    ASSERT_NE(AcSlabtag::g_pDesc, nullptr);
+    OdRxObject* editor = AcSlabtag::desc()->getX(IcDbDoubleClickEdit::desc());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_NE(dynamic_cast<CNumberDlbClickEdit*>(editor), nullptr);
+    editor->release();
+    odedRegCmds()->removeGroup("OTHERGROUP");
+}
+
+// Moving, rotating about a point, scaling and mirroring move the position only.
+TEST_F(LabelTest, TransformsMoveThePositionOnly) {
+    OdGeMatrix3d move, rotate, scale, mirror;
+    move.setToTranslation(OdGeVector3d(10, 5, 0));
+    rotate.setToRotation(OdaPI2, OdGeVector3d::kZAxis, OdGePoint3d(5, 5, 0));
+    scale.setToScaling(2.0, OdGePoint3d(0, 5, 0));
+    mirror.setToMirroring(OdGePoint3d(0, 0, 0), OdGeVector3d::kXAxis);  // about the Y axis
+    const struct { const OdGeMatrix3d* xform; OdGePoint3d to; } cases[] = {
+        {&move, OdGePoint3d(20, 5, 0)},
+        {&rotate, OdGePoint3d(10, 10, 0)},
+        {&scale, OdGePoint3d(20, -5, 0)},
+        {&mirror, OdGePoint3d(-10, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        AcSlabtagPtr l = AcSlabtag::createObject();
+        AtTen(*l);
+        EXPECT_EQ(l->transformBy(*c.xform), eOk);
+        EXPECT_NEAR(l->GetPosition().distanceTo(c.to), 0, 1e-9) << c.to.x << "," << c.to.y;
+        EXPECT_EQ(l->GetAngle(), 15);
+        EXPECT_EQ(l->GetTextHeight(), 5);
+        EXPECT_EQ(l->GetWidthFactor(), 1);
+        EXPECT_EQ(l->GetPaperScale(), 1);
+    }
+}
+
 }  // namespace
