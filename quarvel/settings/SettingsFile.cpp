@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "sharekit/ImDatabase.h"
 #include "win/Profile.h"
@@ -11,6 +12,21 @@ namespace {
 // Texts are read into a buffer of 100 characters.
 const DWORD kTextBuffer = 100;
 
+// The length of text without a lead byte left alone at its end: a text cut
+// to the buffer may have lost the second half of its last character.
+std::size_t WholeCharacters(const char* text, std::size_t length)
+{
+    std::size_t i = 0;
+    while (i < length) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const std::size_t size = (c >= 0x81 && c <= 0xFE) ? 2 : 1;
+        if (i + size > length)
+            break;
+        i += size;
+    }
+    return i;
+}
+
 }  // namespace
 
 CString ReadSettingText(const char* section, const char* key, const char* def)
@@ -18,6 +34,7 @@ CString ReadSettingText(const char* section, const char* key, const char* def)
     char buffer[kTextBuffer] = {0};
     const CString file = IM_GetIniFileName();
     GetPrivateProfileString(section, key, def ? def : "", buffer, kTextBuffer, file);
+    buffer[WholeCharacters(buffer, std::strlen(buffer))] = '\0';
     return CString(buffer);
 }
 

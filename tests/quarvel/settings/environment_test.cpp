@@ -151,6 +151,34 @@ TEST_F(SettingsTest, ReadRulesForTextIntegerAndReal)
     EXPECT_STREQ(ReadSettingText("S", "Missing", "dflt"), "dflt");
 }
 
+// A text cut to 99 bytes never ends in the first half of a two-byte character.
+TEST_F(SettingsTest, LongTextsAreCutOnACharacterBoundary)
+{
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    const std::string stone = GBK("石");
+    struct Case {
+        const char* what;
+        std::string stored, read;
+    };
+    const Case cases[] = {
+        {"fifty characters, 100 bytes", repeat(stone, 50), repeat(stone, 49)},
+        {"one letter and 49 characters fit", "a" + repeat(stone, 49), "a" + repeat(stone, 49)},
+        {"two letters and 49 characters", "ab" + repeat(stone, 49), "ab" + repeat(stone, 48)},
+        {"letters only", repeat("x", 120), repeat("x", 99)},
+        {"short text", stone + "x", stone + "x"},
+    };
+    for (const Case& c : cases) {
+        writeIni("[TABLE]\r\nTitle=" + c.stored + "\r\n");
+        EXPECT_EQ(std::string(ReadSettingText("TABLE", "Title", "")), c.read) << c.what;
+        ReadEnvironmentSettings();
+        EXPECT_EQ(std::string(g_Environment.Title), c.read) << c.what;
+    }
+}
+
 TEST_F(SettingsTest, NumberAndStyleKeysAreSpelledAlpahAndLayar)
 {
     writeIni("[NUMBER]\r\nAlpha=1\r\n[STYLE]\r\nLayer=Stone\r\n");
