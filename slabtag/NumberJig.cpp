@@ -7,8 +7,9 @@ NumberJig::NumberJig(AcSlabtag* label) : m_pLabel(label) {}
 NumberJig::~NumberJig() = default;
 
 int NumberJig::start() {
-    if (drag() == kNormal) {
-        append();
+    // A label that the drawing did not take (no working database) is
+    // deleted like a cancelled one.
+    if (drag() == kNormal && append() == 0) {
         m_pLabel = nullptr;
         return 1;
     }

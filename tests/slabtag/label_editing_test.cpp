@@ -134,6 +134,21 @@ TEST_F(LabelTest, JigEndedByEmptyAnswerOrEndOfInputLeavesNoLabel) {
     }
 }
 
+// A click with no drawing to take the label: the label is deleted and the
+// jig answers 0, as for a cancel.
+TEST_F(LabelTest, JigWithoutAWorkingDatabaseDeletesTheLabel) {
+    oddbHostApplicationServices()->setWorkingDatabase(nullptr);
+    script({"move 5,5", "5,5"});
+    AcSlabtag* label = new AcSlabtag;
+    label->SetIsAlpha(0);
+    label->SetIsArrow(0);
+    NumberJig jig(label);
+    EXPECT_EQ(jig.start(), 0);
+    EXPECT_EQ(jig.entity(), nullptr);
+    oddbHostApplicationServices()->setWorkingDatabase(db.get());
+    EXPECT_EQ(CountModelSpace(db.get()), 0);
+}
+
 TEST_F(LabelTest, DoubleClickRemembersTheLabelAndPostsTheEditCommand) {
     gcrxEntryPoint(2, nullptr);  // a fresh load attaches the double-click editor
     gcrxEntryPoint(1, nullptr);
