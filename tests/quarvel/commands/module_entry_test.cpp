@@ -214,6 +214,37 @@ TEST_F(QuarvelModuleTest, WithoutASettingsFileTheFiltersSelectOnlyBlocks) {
     EXPECT_FALSE(std::ifstream(iniPath()).good());
 }
 
+// The summary command without labels to count: its prompt, the host's
+// selection, and nothing more; the dialog never reads its line.
+TEST_F(QuarvelModuleTest, SummaryWithoutLabelsOpensNoDialog) {
+    LoadBoth();
+    const struct {
+        const char* what;
+        std::vector<const char*> lines;
+    } cases[] = {
+        {"cancelled at the selection", {"*cancel*"}},
+        {"only a line selected", {"ALL", ""}},
+        {"nothing selected", {""}},
+    };
+    script({"0,0", "100,0", ""});
+    ASSERT_EQ(ichost::session().runCommand("LINE"), RTNORM) << io.transcript;
+    const std::string prompt = "请选择需要进行统计的编号";
+    for (const auto& c : cases) {
+        io.transcript.clear();
+        for (const char* l : c.lines) io.lines.push_back(l);
+        io.lines.push_back("~click 1");
+        ichost::session().runCommand("qs");
+        const std::string t = io.transcript;
+        const std::size_t at = t.find(prompt);
+        ASSERT_NE(at, std::string::npos) << c.what << "\n" << t;
+        EXPECT_EQ(t.find_first_not_of('\n'), at) << c.what << ": the prompt comes first\n" << t;
+        EXPECT_EQ(t.find(prompt, prompt.size()), std::string::npos) << c.what << "\n" << t;
+        EXPECT_EQ(t.find("[dialog"), std::string::npos) << c.what << "\n" << t;
+        EXPECT_EQ(io.lines.size(), 1u) << c.what;
+        io.lines.clear();
+    }
+}
+
 TEST_F(QuarvelModuleTest, SettingsCommandOpensTheDialogAndCancelWritesNothing) {
     LoadBoth();
     script({"~click 2"});

@@ -229,6 +229,21 @@ TEST_F(ConfigDialogTest, EnterInsideAPageConfirmsTheWholeDialog) {
     EXPECT_EQ(FilterText(GetLineFilter(kGrindFilter)), "-4:<OR 5020:INSERT -4:OR>");
 }
 
+// Confirming untouched pages writes every key they own, the reals with four
+// decimals, and no template name while the lists are empty.
+TEST_F(ConfigDialogTest, ConfirmingTheDefaultsWritesEveryKey) {
+    script({"~click 1"});
+    CDlgConfigMain dlg;
+    ASSERT_EQ(dlg.DoModal(), IDOK) << io.transcript;
+    const char* const lines[] = {
+        "[ENVIONMENT]", "PaperScale=1.0000", "MaxWidth=3000.0000", "MaxGap=50.0000", "Error=2.0000",
+        "DefGap=0.0000", "[TABLE]", "Title=", "Height=400.0000", "[OUTLINE]", "[ZIGZAG]", "HighColor=6", "Count=0",
+    };
+    for (const char* l : lines) EXPECT_TRUE(iniHasLine(l)) << l << "\n" << readIni();
+    for (const char* k : {"Head", "Body", "Sum"}) EXPECT_FALSE(iniHasKey(k)) << k;
+    EXPECT_EQ(g_Environment.nMaxWidth, 3000);
+}
+
 TEST_F(ConfigDialogTest, ConfirmingReplacesTheFiltersFromThePages) {
     script({"~check 115 1", "~check 116 1", "~click 117", "~tab 105 1", "~check 114 1", "~click 117", "~click 1"});
     CDlgConfigMain dlg;
