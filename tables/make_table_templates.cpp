@@ -3,6 +3,7 @@
 // its base point at the lower right corner of its content, growing up and to
 // the left from (0, 0); the body and total rows share the column lines.
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -130,15 +131,19 @@ void MakeHead(const std::string& path) {
     t.save(path);
 }
 
+// The summary dialog builds its grid columns by putting each attribute
+// definition in front of those before it, so the cells are written from the
+// right-hand column to the left-hand one: the grid then reads left to right,
+// with the row number first.
 void MakeBody(const std::string& path) {
     Template t;
     const double w = TableWidth();
     t.box(-w, 0, kRowHeight);
     Columns(t, 0, kRowHeight);
-    double x = -w;
-    for (const Column& c : kBodyColumns) {
-        t.cell(c.tag, x, x + c.width, 0, kTextHeight);
-        x += c.width;
+    double x = 0;
+    for (auto c = std::rbegin(kBodyColumns); c != std::rend(kBodyColumns); ++c) {
+        t.cell(c->tag, x - c->width, x, 0, kTextHeight);
+        x -= c->width;
     }
     t.save(path);
 }
@@ -155,12 +160,13 @@ void MakeSum(const std::string& path) {
     for (int i = 0; i < 10; ++i) edges[i + 1] = edges[i] + kBodyColumns[i].width;
     for (int i : {3, 5, 6, 7, 8, 9}) t.line(edges[i], 0, edges[i], kRowHeight);
     t.text("合计", edges[0], edges[3], 0, kRowHeight, kTextHeight);
-    t.cell("面积", edges[3], edges[5], 0, kTextHeight);
-    t.cell("块数", edges[5], edges[6], 0, kTextHeight);
-    t.cell("L1", edges[6], edges[7], 0, kTextHeight);
-    t.cell("L2", edges[7], edges[8], 0, kTextHeight);
-    t.cell("H1", edges[8], edges[9], 0, kTextHeight);
+    // Right to left, as in the body row.
     t.cell("H2", edges[9], edges[10], 0, kTextHeight);
+    t.cell("H1", edges[8], edges[9], 0, kTextHeight);
+    t.cell("L2", edges[7], edges[8], 0, kTextHeight);
+    t.cell("L1", edges[6], edges[7], 0, kTextHeight);
+    t.cell("块数", edges[5], edges[6], 0, kTextHeight);
+    t.cell("面积", edges[3], edges[5], 0, kTextHeight);
     t.save(path);
 }
 

@@ -81,12 +81,13 @@ TEST_F(SummaryDialogTest, ColumnsShowTheDefinitionsInReverseWithTheLastOneProtec
     EXPECT_EQ(cell(body, 0, 0), "7/8");
     EXPECT_EQ(cell(body, 0, 1), "P");
     EXPECT_EQ(cell(body, 1, 2), "2");
-    // The total grid from the shipped template: its definitions reversed, one row of totals.
+    // The total grid from the shipped template, whose definitions run right to
+    // left so that the grid reads left to right; one row of totals.
     CDerivedDataGrid& total = dlg.TotalGrid();
-    EXPECT_EQ(columns(total), (std::vector<std::string>{"H2", "H1", "L2", "L1", "块数", "面积"}));
+    EXPECT_EQ(columns(total), (std::vector<std::string>{"面积", "块数", "L1", "L2", "H1", "H2"}));
     ASSERT_EQ(total.GetRowCount(), 1);
-    EXPECT_EQ(cell(total, 0, 4), "3");
-    EXPECT_EQ(cell(total, 0, 5), "0.37");  // 2 x 0.18 + 0.01
+    EXPECT_EQ(cell(total, 0, 1), "3");
+    EXPECT_EQ(cell(total, 0, 0), "0.37");  // 2 x 0.18 + 0.01
     EXPECT_FALSE(total.IsColumnProtected(0));
     dlg.DestroyWindow();
 }

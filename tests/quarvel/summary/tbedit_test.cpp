@@ -107,9 +107,9 @@ TEST_F(TbEditTest, EditedCellsAndTitleReachTheNewTable)
 {
     g_Environment.Title = GBK("旧标题");
     drawTable("0,0");
-    // Shipped body template: 产品名称 is column 8 of the grid.
+    // Shipped body template: 产品名称 is column 1 of the grid, after the row number.
     edit({part("TITLE"), part("BODY", 1), part("BODY", 2), part("BODY", 3), part("SUM"), part("POINT")},
-         {"~set 311 新标题", "~cell #1 1 8 花岗岩", "~click 1"});
+         {"~set 311 新标题", "~cell #1 1 1 花岗岩", "~click 1"});
     EXPECT_EQ(part("TITLE").attributes.at("标题文字"), "新标题") << io.transcript;
     EXPECT_EQ(part("BODY", 2).attributes.at("产品名称"), "花岗岩");
     EXPECT_EQ(part("BODY", 1).attributes.at("产品名称"), "A");
