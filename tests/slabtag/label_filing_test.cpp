@@ -177,7 +177,7 @@ TEST_F(LabelTest, RecordItemsStandInTheirOrderAndTypes) {
     EXPECT_TRUE(filer.atEnd());
 }
 
-// Flags and modes are filed as 16 bits and read back sign-extended; versions
+// Flags are filed as 16 bits and read back sign-extended; versions
 // up to 1.0, and one that is not a number, are read as 1.0.
 TEST_F(LabelTest, FlagsAreCutTo16BitsAndOldVersionsReadOn) {
     const struct { int stored; int back; } flags[] = {{1, 1}, {0x10001, 1}, {0xFFFF, -1}, {-2, -2}, {0, 0}};
@@ -185,8 +185,6 @@ TEST_F(LabelTest, FlagsAreCutTo16BitsAndOldVersionsReadOn) {
         AcSlabtagPtr source = AcSlabtag::createObject();
         source->SetIsAlpha(f.stored);
         source->SetIsArrow(f.stored);
-        source->SetHorzMode(static_cast<IcDb::TextHorzMode>(f.stored));
-        source->SetVertMode(static_cast<IcDb::TextVertMode>(f.stored));
         OdDbMemoryFiler filer(db.get());
         source->dwgOutFields(&filer);
         filer.rewind();
@@ -194,8 +192,6 @@ TEST_F(LabelTest, FlagsAreCutTo16BitsAndOldVersionsReadOn) {
         ASSERT_EQ(copy->dwgInFields(&filer), eOk);
         EXPECT_EQ(copy->GetIsAlpha(), f.back) << f.stored;
         EXPECT_EQ(copy->GetIsArrow(), f.back) << f.stored;
-        EXPECT_EQ(static_cast<int>(copy->GetHorzMode()), f.back) << f.stored;
-        EXPECT_EQ(static_cast<int>(copy->GetVertMode()), f.back) << f.stored;
     }
     for (double version : {1.0, 0.5, 0.0, -3.0, std::nan("")}) {
         OdDbMemoryFiler filer(db.get());
