@@ -34,7 +34,9 @@ CString ReadSettingText(const char* section, const char* key, const char* def)
     char buffer[kTextBuffer] = {0};
     const CString file = IM_GetIniFileName();
     GetPrivateProfileString(section, key, def ? def : "", buffer, kTextBuffer, file);
-    buffer[WholeCharacters(buffer, std::strlen(buffer))] = '\0';
+    const std::size_t length = std::strlen(buffer);
+    if (length == kTextBuffer - 1)
+        buffer[WholeCharacters(buffer, length)] = '\0';
     return CString(buffer);
 }
 
