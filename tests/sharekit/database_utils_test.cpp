@@ -46,6 +46,8 @@ TEST_F(ImDatabaseTest, SystemFolderIsTheLibrarysOwnWithoutOverride) {
     ASSERT_GT(sys.GetLength(), 1);
     EXPECT_EQ(sys.GetAt(sys.GetLength() - 1), '/');
     EXPECT_EQ(IM_IsFileExist(sys + "libsharekit.so"), 1);
+    EXPECT_STREQ(IM_GetIniFileName(), sys + "Config.ini");
+    EXPECT_STREQ(IM_GetTableFilePath(), sys + "QuarvelTables/");
 }
 
 TEST_F(ImDatabaseTest, AppendsToModelSpaceAndDeletesBySelection) {
