@@ -179,6 +179,25 @@ TEST_F(SettingsTest, LongTextsAreCutOnACharacterBoundary)
     }
 }
 
+// A settings file that cannot be written: nothing is reported, the values in
+// memory stay as confirmed and a later read gives the defaults.
+TEST_F(SettingsTest, AnUnwritableFileKeepsTheValuesInMemory)
+{
+    const std::string missing = (dir / "no" / "such" / "folder").string() + "/";
+    ::setenv("QUARVEL_SYSDIR", missing.c_str(), 1);
+    g_Environment.PaperScale = 4;
+    g_Environment.MaxWidth = 1000;
+    const CString head("Std");
+    WriteEnvironmentSettings(&head);
+    EXPECT_FALSE(std::filesystem::exists(std::string(IM_GetIniFileName())));
+    EXPECT_DOUBLE_EQ(g_Environment.PaperScale, 4);
+    EXPECT_STREQ(g_Environment.Head, "Std");
+    EXPECT_EQ(g_Environment.nMaxWidth, 4000);
+    ReadEnvironmentSettings();
+    EXPECT_DOUBLE_EQ(g_Environment.PaperScale, 1.0);
+    EXPECT_STREQ(g_Environment.Head, "HEAD");
+}
+
 TEST_F(SettingsTest, NumberAndStyleKeysAreSpelledAlpahAndLayar)
 {
     writeIni("[NUMBER]\r\nAlpha=1\r\n[STYLE]\r\nLayer=Stone\r\n");
