@@ -147,15 +147,10 @@ int DecomposePolyline(std::vector<SBoundLines>& pieces, const sds_resbuf* list)
 
 void BlockToWorld(SPoint3& p, const OdDbBlockReference* reference)
 {
+    // The reference's own placement, as the drawing shows it: the block's
+    // base point goes to the insertion point, each axis has its own scale.
     OdGePoint3d q(p.x, p.y, p.z);
-    OdGeMatrix3d scale, rotation, move;
-    scale.setToScaling(reference->scaleFactors().sx);
-    rotation.setToRotation(reference->rotation(), OdGeVector3d::kZAxis);
-    const OdGePoint3d at = reference->position();
-    move.setToTranslation(OdGeVector3d(at.x, at.y, at.z));
-    q.transformBy(scale);
-    q.transformBy(rotation);
-    q.transformBy(move);
+    q.transformBy(reference->blockTransform());
     p = SPoint3(q.x, q.y, q.z);
 }
 
@@ -172,10 +167,18 @@ int DecomposeBlockReference(std::vector<SBoundLines>& pieces, const sds_name ref
     const OdDbBlockTableRecord* block = OdDbBlockTableRecord::cast(blockObject.get());
     if (!block)
         return 0;
-    const double sx = ref->scaleFactors().sx;
-    auto world = [ref](SPoint3 p) {
-        BlockToWorld(p, ref);
-        return p;
+    const double sx = std::fabs(ref->scaleFactors().sx);
+    const OdGeMatrix3d toWorld = ref->blockTransform();
+    auto world = [&toWorld](SPoint3 p) {
+        OdGePoint3d q(p.x, p.y, p.z);
+        q.transformBy(toWorld);
+        return SPoint3(q.x, q.y, q.z);
+    };
+    // A mirrored reference turns counter-clockwise arcs clockwise: their ends
+    // exchange, and polyline bulges change sign.
+    const bool mirrored = toWorld(0, 0) * toWorld(1, 1) - toWorld(0, 1) * toWorld(1, 0) < 0;
+    auto arc = [mirrored](const SPoint3& c, const SPoint3& s, const SPoint3& e, double r) {
+        return mirrored ? SBoundLines::Arc(c, e, s, r) : SBoundLines::Arc(c, s, e, r);
     };
     for (OdDbObjectIteratorPtr it = block->newIterator(); !it->done(); it->step()) {
         OdDbEntityPtr e = it->entity(OdDb::kForRead);
@@ -183,11 +186,11 @@ int DecomposeBlockReference(std::vector<SBoundLines>& pieces, const sds_name ref
             continue;
         if (const OdDbLine* line = OdDbLine::cast(e.get())) {
             pieces.push_back(SBoundLines::Line(world(PointOf(line->startPoint())), world(PointOf(line->endPoint()))));
-        } else if (const OdDbArc* arc = OdDbArc::cast(e.get())) {
-            const SPoint3 c = PointOf(arc->center());
-            const double r = arc->radius();
-            pieces.push_back(SBoundLines::Arc(world(c), world(geom::Polar(c, arc->startAngle(), r)),
-                                              world(geom::Polar(c, arc->endAngle(), r)), r * sx));
+        } else if (const OdDbArc* a = OdDbArc::cast(e.get())) {
+            const SPoint3 c = PointOf(a->center());
+            const double r = a->radius();
+            pieces.push_back(arc(world(c), world(geom::Polar(c, a->startAngle(), r)),
+                                 world(geom::Polar(c, a->endAngle(), r)), r * sx));
         } else if (const OdDbCircle* circle = OdDbCircle::cast(e.get())) {
             const SPoint3 c = PointOf(circle->center());
             const double r = circle->radius();
@@ -201,6 +204,8 @@ int DecomposeBlockReference(std::vector<SBoundLines>& pieces, const sds_name ref
                 if (rb->restype == 10) {
                     SPoint3 p = world(PointOf(rb));
                     p.CopyTo(rb->resval.rpoint);
+                } else if (rb->restype == 42 && mirrored) {
+                    rb->resval.rreal = -rb->resval.rreal;
                 }
             DecomposePolyline(pieces, list);
             icutRelRb(list);

@@ -27,5 +27,6 @@ int DecomposePolyline(std::vector<geom::SBoundLines>& pieces, const sds_resbuf* 
 int DecomposeBlockReference(std::vector<geom::SBoundLines>& pieces, const sds_name reference,
                             const sds_resbuf* filter);
 
-// Block coordinates to world: X scale about the origin, rotation, insertion point.
+// Block coordinates to world: from the block's base point, scaled per axis,
+// turned, to the insertion point (the reference's own placement).
 void BlockToWorld(geom::SPoint3& p, const OdDbBlockReference* reference);

@@ -4,6 +4,7 @@
 #include "GeomDrawing.h"
 #include "quarvel/geometry/Collect.h"
 #include "quarvel/geometry/GeomConst.h"
+#include "quarvel/geometry/Measure.h"
 
 namespace {
 
@@ -139,6 +140,75 @@ TEST_F(Collect, BlockReferencesAreLookedIntoOneLevelDeep)
     ExpectPoint(p[4].ptStart, 100, 0, "polyline through the block transform");
     ExpectPoint(p[4].ptEnd, 100, 2, "polyline vertex 2");
     ExpectPoint(p[5].ptEnd, 98, 2, "polyline vertex 3");
+}
+
+TEST_F(Collect, BlockReferencesArePlacedAsTheDrawingShowsThem)
+{
+    // Pieces land where the reference draws them: the block's base point at
+    // the insertion point, each axis scaled by its own factor, and a
+    // mirrored reference keeps its arcs counter-clockwise.
+    struct Case {
+        const char* what;
+        double baseX, baseY, x, y, sx, sy, rotation;
+        SPoint3 lineStart, lineEnd;
+        bool arcs;  // arcs stay circles (uniform size)
+        SPoint3 arcStart, arcEnd, bulgeStart, bulgeEnd;
+    };
+    const Case cases[] = {
+        {"base point at the insertion point", 100, 100, 1000, 0, 1, 1, 0, {1000, 0}, {1010, 0}, true,
+         {1005, 0}, {1000, 5}, {1000, 0}, {1002, 0}},
+        {"base point, turned by 90 degrees", 100, 100, 1000, 0, 1, 1, geom::kHalfPi, {1000, 0}, {1000, 10},
+         true, {1000, 5}, {995, 0}, {1000, 0}, {1000, 2}},
+        {"X and Y scaled apart", 0, 0, 0, 0, 2, 3, 0, {200, 300}, {220, 300}, false, {}, {}, {}, {}},
+        {"mirrored in X", 0, 0, 0, 0, -1, 1, 0, {-100, 100}, {-110, 100}, true, {-100, 105}, {-105, 100},
+         {-102, 100}, {-100, 100}},
+    };
+    for (const Case& c : cases) {
+        d.renew();
+        const OdDbObjectId b = d.block(L"B");
+        {
+            OdDbObjectPtr o = b.safeOpenObject(OdDb::kForWrite);
+            OdDbBlockTableRecord::cast(o.get())->setOrigin(OdGePoint3d(c.baseX, c.baseY, 0));
+        }
+        d.line(100, 100, 110, 100, kSlab, b);
+        d.arc(100, 100, 5, 0, M_PI / 2, kSlab, b);
+        d.polyline({{100, 100, 1}, {102, 100}}, false, kSlab, b);
+        const OdDbObjectId ref = d.insert(b, c.x, c.y, 1, c.rotation, kOther);
+        {
+            OdDbObjectPtr o = ref.safeOpenObject(OdDb::kForWrite);
+            OdDbBlockReference::cast(o.get())->setScaleFactors(OdGeScale3d(c.sx, c.sy, 1));
+        }
+        const std::vector<SBoundLines> p = collect(SPoint3(c.x, c.y));
+        ASSERT_EQ(p.size(), 3u) << c.what;
+        ExpectPoint(p[0].ptStart, c.lineStart.x, c.lineStart.y, std::string(c.what) + ": line start");
+        ExpectPoint(p[0].ptEnd, c.lineEnd.x, c.lineEnd.y, std::string(c.what) + ": line end");
+        if (!c.arcs)
+            continue;
+        ExpectPoint(p[1].ptStart, c.arcStart.x, c.arcStart.y, std::string(c.what) + ": arc start");
+        ExpectPoint(p[1].ptEnd, c.arcEnd.x, c.arcEnd.y, std::string(c.what) + ": arc end");
+        EXPECT_NEAR(p[1].dRadius, 5, 1e-9) << c.what;
+        ExpectPoint(p[2].ptStart, c.bulgeStart.x, c.bulgeStart.y, std::string(c.what) + ": bulge arc start");
+        ExpectPoint(p[2].ptEnd, c.bulgeEnd.x, c.bulgeEnd.y, std::string(c.what) + ": bulge arc end");
+        EXPECT_NEAR(p[2].dRadius, 1, 1e-9) << c.what;
+    }
+}
+
+TEST_F(Collect, ASlabDrawnInABlockWithABasePointIsFoundWhereItIsDrawn)
+{
+    const OdDbObjectId b = d.block(L"S");
+    {
+        OdDbObjectPtr o = b.safeOpenObject(OdDb::kForWrite);
+        OdDbBlockTableRecord::cast(o.get())->setOrigin(OdGePoint3d(100, 100, 0));
+    }
+    d.polyline({{100, 100}, {500, 100}, {500, 400}, {100, 400}}, true, kSlab, b);
+    d.insert(b, 8000, 3000, 1, 0, kOther);
+    // Drawn over (8000..8400, 3000..3300).
+    const CSlabRegion inside(SPoint3(8050, 3050), 0);
+    ASSERT_TRUE(inside.Found());
+    EXPECT_DOUBLE_EQ(inside.GetSlabWidth(), 400);
+    EXPECT_DOUBLE_EQ(inside.GetSlabHeight(), 300);
+    EXPECT_NEAR(geom::LoopExtents(inside.Loop(), 0).minX, 8000, 1e-6);
+    EXPECT_FALSE(CSlabRegion(SPoint3(8450, 3350), 0).Found()) << "outside what is drawn";
 }
 
 TEST_F(Collect, AFailedSelectionCollectsNothing)
