@@ -106,6 +106,28 @@ def selection(w):
     check(len(entities(records)) == 4, "Escape at the selection erases nothing")
 
 
+def picks(w):
+    # A point picks what is drawn under it: text by its box, a block reference
+    # by its block's lines, curves by their outline (not by their inside).
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    msp.add_text("WIDE TEXT HERE", dxfattribs={"height": 10, "insert": (0, 0)})
+    doc.blocks.new("B").add_line((0, 0), (50, 0))
+    msp.add_blockref("B", (0, 100))
+    msp.add_circle((200, 0), 20)
+    msp.add_lwpolyline([(300, 0), (400, 0), (400, 100)])
+    msp.add_arc((500, 0), 20, 0, 90)
+    fixture = w.file("pick.dxf")
+    doc.saveas(fixture)
+    cases = [("40,5", "TEXT"), ("25,100", "INSERT"), ("200,0", None), ("220,0", "CIRCLE"), ("350,0", "LWPOLYLINE"),
+             ("400,50", "LWPOLYLINE"), ("350,50", None), ("514.14,14.14", "ARC"), ("480,0", None)]
+    for point, kind in cases:
+        transcript, records = w.build(["ERASE", point, ""], inp=fixture)
+        before = ["TEXT", "INSERT", "CIRCLE", "LWPOLYLINE", "ARC"]
+        left = [r["type"] for r in entities(records)]
+        check(left == [t for t in before if t != kind], "a pick at %s takes %s: left %r" % (point, kind, left))
+
+
 def drag(w):
     # MOVE drags the set: cursor moves redraw, the point clicks; @ is relative
     # to the base point, not to where the cursor was moved.
@@ -151,6 +173,7 @@ def main():
         comments_enter_escape(w)
         points(w)
         selection(w)
+        picks(w)
         drag(w)
         end_of_input(w)
         double_click(w)
