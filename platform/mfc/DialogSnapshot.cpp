@@ -90,22 +90,34 @@ std::vector<std::string> codePoints(const std::string& s) {
 
 // ---- the painter ---------------------------------------------------------------------------------
 
+// The font file fontconfig picks for the CJK font (another Chinese one when
+// it is missing), as a FreeType face that lives as long as the program.
 cairo_font_face_t* dialogFont() {
     static cairo_font_face_t* face = [] {
         cairo_font_face_t* f = nullptr;
-        if (FcInit()) {
-            // The CJK font by name; fontconfig falls back to another Chinese one.
+        std::string path;
+        int index = 0;
+        // A configuration of our own, given back at once: only the file name is kept.
+        if (FcConfig* config = FcInitLoadConfigAndFonts()) {
             FcPattern* want = FcNameParse(reinterpret_cast<const FcChar8*>("WenQuanYi Micro Hei:lang=zh-cn"));
-            FcConfigSubstitute(nullptr, want, FcMatchPattern);
+            FcPatternAddBool(want, FC_SCALABLE, FcTrue);
+            FcConfigSubstitute(config, want, FcMatchPattern);
             FcDefaultSubstitute(want);
             FcResult result = FcResultNoMatch;
-            FcPattern* match = FcFontMatch(nullptr, want, &result);
+            FcPattern* match = FcFontMatch(config, want, &result);
             FcPatternDestroy(want);
             if (match) {
-                f = cairo_ft_font_face_create_for_pattern(match);
+                FcChar8* file = nullptr;
+                if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) path = reinterpret_cast<const char*>(file);
+                FcPatternGetInteger(match, FC_INDEX, 0, &index);
                 FcPatternDestroy(match);
             }
+            FcConfigDestroy(config);
         }
+        static FT_Library library = nullptr;
+        static FT_Face ft = nullptr;
+        if (!path.empty() && FT_Init_FreeType(&library) == 0 && FT_New_Face(library, path.c_str(), index, &ft) == 0)
+            f = cairo_ft_font_face_create_for_ft_face(ft, 0);
         if (!f || cairo_font_face_status(f) != CAIRO_STATUS_SUCCESS)
             f = cairo_toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
         return f;
