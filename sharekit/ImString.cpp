@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -17,6 +18,22 @@ CString NextCodeChar(char c) {
     if (c == 'Z') return "AA";
     if (IsDigit(c) || IsLower(c) || IsUpper(c)) return CString(static_cast<char>(c + 1));
     return CString(c);
+}
+
+// The lead bytes of the double-byte (GBK) characters, found by reading from
+// the start: a trail byte may look like a letter or digit on its own.
+std::vector<bool> DoubleByteLeads(const CString& text) {
+    const int n = text.GetLength();
+    std::vector<bool> leads(static_cast<size_t>(n), false);
+    for (int i = 0; i + 1 < n; ++i) {
+        const auto lead = static_cast<unsigned char>(text.GetAt(i));
+        const auto trail = static_cast<unsigned char>(text.GetAt(i + 1));
+        if (lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F) {
+            leads[static_cast<size_t>(i)] = true;
+            ++i;
+        }
+    }
+    return leads;
 }
 
 }  // namespace
@@ -65,6 +82,8 @@ CString IM_TrimRight(CString text, CString tail, int ignoreCase) {
     const int n = text.GetLength();
     const int m = tail.GetLength();
     if (n < m) return text;
+    // A tail that would start on the second byte of a character never matches.
+    if (m > 0 && m < n && DoubleByteLeads(text)[static_cast<size_t>(n - m - 1)]) return text;
     const CString end = text.Right(m);
     const bool same = ignoreCase ? end.CompareNoCase(tail) == 0 : end.Compare(tail) == 0;
     if (!same) return text;
@@ -103,7 +122,10 @@ CString IM_GetNextCode(CString code, unsigned int level) {
     if (n == 0) return CString();
     if (n == 1) return NextCodeChar(code.GetAt(0));
     char carry = ' ';
+    const std::vector<bool> leads = DoubleByteLeads(code);
     for (int i = n - 1; i >= 0; --i) {
+        // Both bytes of a double-byte character stay as they are, like punctuation.
+        if (leads[static_cast<size_t>(i)] || (i > 0 && leads[static_cast<size_t>(i - 1)])) continue;
         const char c = code.GetAt(i);
         const CString next = IM_GetNextCode(CString(c), level + 1);
         if (next.GetLength() == 1) {

@@ -41,6 +41,9 @@ TEST(ImTrimRight, RemovesOneTail) {
         {"Name.DWG", ".dwg", 1, "Name"}, {"Name.DWG", ".dwg", 0, "Name.DWG"},
         {"xabab", "ab", 0, "xab"},       {"ab", "ab", 0, ""},
         {"b", "ab", 0, "b"},             {"text", "", 0, "text"},
+        // A tail never takes the second byte of a double-byte character.
+        {"\xb0" "A", "A", 0, "\xb0" "A"}, {"\xb0" "a", "A", 1, "\xb0" "a"},
+        {"\xb0" "AB", "AB", 0, "\xb0" "AB"}, {"\xb0\xa1" "A", "A", 0, "\xb0\xa1"},
     };
     for (const auto& c : cases) EXPECT_STREQ(IM_TrimRight(c.text, c.tail, c.ignoreCase), c.result) << c.text;
 }
@@ -84,6 +87,8 @@ TEST(ImGetNextCode, AdvancesWithCarries) {
         {"-", "-"},     {"", ""},      {"A9", "B0"},  {"99", "100"}, {"zz", "aaa"}, {"Az", "Ba"},
         {"z9", "aa0"},  {"A-9", "B-0"}, {"-9", "1-0"}, {"a9z", "b0a"}, {"Zz", "AAa"}, {"--", " --"},
         {"\xb0\xa1" "1", "\xb0\xa1" "2"},  // GBK bytes are kept as they are
+        // Trail bytes that read as letters or digits are part of their character.
+        {"1\xb0" "A", "2\xb0" "A"}, {"\xb0" "a", " \xb0" "a"}, {"9\x81" "z" "9", "10\x81" "z" "0"},
     };
     for (const auto& c : cases) EXPECT_STREQ(IM_GetNextCode(c.first, 0), c.second) << c.first;
 }
