@@ -1,5 +1,7 @@
 #include "quarvel/summary/DlgSummaryMain.h"
 
+#include <cmath>
+
 #include "host/icad.h"
 #include "oddb/OdDb.h"
 #include "quarvel/settings/Environment.h"
@@ -86,6 +88,12 @@ void CDlgSummaryMain::DoDataExchange(CDataExchange* pDX)
     CIcUiDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_TITLE, m_strTitle);
     DDX_Text(pDX, IDC_BODY_HEIGHT, m_dBodyHeight);
+    // A row height of zero or below (or no number at all) gives a flat or
+    // mirrored table: refused like a value that does not parse.
+    if (pDX->m_bSaveAndValidate && !(std::isfinite(m_dBodyHeight) && m_dBodyHeight > 0)) {
+        AfxMessageBox(GBK("表体高度必须大于0"), MB_ICONEXCLAMATION);
+        pDX->Fail();
+    }
     DDX_CBIndex(pDX, IDC_CORNER, m_nCorner);
     DDX_Control(pDX, IDC_LAYER, m_cbLayer);
 }

@@ -206,4 +206,28 @@ TEST_F(SummaryDialogTest, ARefusedBodyHeightKeepsTheDialogOpen)
     EXPECT_TRUE(io.lines.empty());
 }
 
+TEST_F(SummaryDialogTest, ABodyHeightThatIsNotAboveZeroKeepsTheDialogOpen)
+{
+    // Zero would have the block insertion ask for another scale; below zero
+    // would draw the table mirrored; neither is a row height.
+    for (const char* typed : {"0", "-120", "inf", "nan"}) {
+        db = OdDbDatabase::createObject();
+        oddbHostApplicationServices()->setWorkingDatabase(db.get());
+        io.transcript.clear();
+        slab("A", "1", 600, 300, 0);
+        script({"ALL", "", "~set 312"});
+        io.lines.back() += std::string(" ") + typed;
+        script({"~click 1", "~click 1", "~set 312 10", "~click 1", "0,0"});
+        QV_SUMMARY();
+        EXPECT_EQ(count("表体高度必须大于0"), 1u) << typed << "\n" << io.transcript;
+        const auto points = partsOf("POINT");
+        ASSERT_EQ(points.size(), 1u) << typed << "\n" << io.transcript;
+        EXPECT_DOUBLE_EQ(points[0].height, 10) << typed;
+        EXPECT_EQ(partsOf("SUM").size(), 1u) << typed << ": one table, drawn once";
+        for (const auto& b : partsOf("BODY")) EXPECT_GT(b.scale, 0) << typed;
+        EXPECT_TRUE(io.lines.empty()) << typed;
+        io.lines.clear();
+    }
+}
+
 }  // namespace
