@@ -337,7 +337,12 @@ BOOL CDlgSummaryMain::ReadTitleAndBasePoint()
         m_nCorner = corner;
     icutRelRb(data);
     const CString layer = Narrow(point->layer());
-    m_cbLayer.SelectString(-1, layer);
+    // The layer of that name, not the first one that merely begins with it.
+    const int exact = m_cbLayer.FindStringExact(-1, layer);
+    if (exact != CB_ERR)
+        m_cbLayer.SetCurSel(exact);
+    else
+        m_cbLayer.SelectString(-1, layer);
     m_strLayer = layer;
     return TRUE;
 }

@@ -212,4 +212,21 @@ TEST_F(TbEditTest, CancelOrAFailedGenerationLeavesTheOldTable)
     EXPECT_EQ(groups().size(), 1u);
 }
 
+TEST_F(TbEditTest, TheBasePointsLayerIsFoundByItsWholeName)
+{
+    // Layers whose names begin with the base point's layer come first in the list.
+    addLayer(L"TABLE-OLD");
+    addLayer(L"table2");
+    addLayer(L"TABLE");
+    drawTable("0,0", "右下", "TABLE");
+    ASSERT_EQ(part("POINT").layer, "TABLE") << io.transcript;
+    edit({part("TITLE"), part("BODY", 1), part("BODY", 2), part("BODY", 3), part("SUM"), part("POINT")},
+         {"~show", "~click 1"});
+    EXPECT_NE(io.transcript.find("313 droplist value=\"TABLE\""), std::string::npos) << io.transcript;
+    for (const DrawnPart& p : parts())
+        if (!p.role.empty()) {
+            EXPECT_EQ(p.layer, "TABLE") << p.role << p.number;
+        }
+}
+
 }  // namespace
