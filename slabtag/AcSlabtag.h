@@ -55,10 +55,22 @@ public:
     double GetAngle() const { assertReadEnabled(); return m_dAngle; }
     void SetLean(double degrees) { assertWriteEnabled(true, true); m_dLean = degrees; }
     double GetLean() const { assertReadEnabled(); return m_dLean; }
+    // A mode read from a file may lie outside its enumeration: it is kept as
+    // filed and answered as left, or baseline, which is how the label draws it.
     void SetHorzMode(IcDb::TextHorzMode m) { assertWriteEnabled(true, true); m_nHorzMode = m; }
-    IcDb::TextHorzMode GetHorzMode() const { assertReadEnabled(); return m_nHorzMode; }
+    IcDb::TextHorzMode GetHorzMode() const {
+        assertReadEnabled();
+        return m_nHorzMode >= IcDb::kTextLeft && m_nHorzMode <= IcDb::kTextFit
+                   ? static_cast<IcDb::TextHorzMode>(m_nHorzMode)
+                   : IcDb::kTextLeft;
+    }
     void SetVertMode(IcDb::TextVertMode m) { assertWriteEnabled(true, true); m_nVertMode = m; }
-    IcDb::TextVertMode GetVertMode() const { assertReadEnabled(); return m_nVertMode; }
+    IcDb::TextVertMode GetVertMode() const {
+        assertReadEnabled();
+        return m_nVertMode >= IcDb::kTextBase && m_nVertMode <= IcDb::kTextTop
+                   ? static_cast<IcDb::TextVertMode>(m_nVertMode)
+                   : IcDb::kTextBase;
+    }
     void SetPosition(OdGePoint3d p) { assertWriteEnabled(true, true); m_ptPosition = p; }
     OdGePoint3d GetPosition() const { assertReadEnabled(); return m_ptPosition; }
     void SetPlanerEdge(double d) { assertWriteEnabled(true, true); m_dPlanerEdge = d; }
@@ -96,8 +108,8 @@ private:
     double m_dWidthFactor;
     double m_dAngle;
     double m_dLean;
-    IcDb::TextHorzMode m_nHorzMode;
-    IcDb::TextVertMode m_nVertMode;
+    int m_nHorzMode;  // IcDb::TextHorzMode, or whatever the file held
+    int m_nVertMode;  // IcDb::TextVertMode, likewise
     OdGePoint3d m_ptPosition;
     double m_dPlanerEdge;
     double m_dPlanerWidth;

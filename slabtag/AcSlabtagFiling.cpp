@@ -52,8 +52,8 @@ OdResult AcSlabtag::dwgInFields(OdDbDwgFiler* filer) {
     m_dWidthFactor = ReadDouble(filer);
     m_dAngle = ReadDouble(filer);
     m_dLean = ReadDouble(filer);
-    m_nHorzMode = static_cast<IcDb::TextHorzMode>(ReadInt16(filer));
-    m_nVertMode = static_cast<IcDb::TextVertMode>(ReadInt16(filer));
+    m_nHorzMode = ReadInt16(filer);
+    m_nVertMode = ReadInt16(filer);
     filer->readPoint3d(&m_ptPosition);
     m_dPlanerEdge = ReadDouble(filer);
     m_dPlanerWidth = ReadDouble(filer);

@@ -6,6 +6,7 @@
 #include "SlabtagFixture.h"
 #include "host/icut.h"
 #include "oddb/OdDbDwgFiler.h"
+#include "oddb/gi/OdGiPrimitiveRecorder.h"
 
 namespace {
 
@@ -216,6 +217,69 @@ TEST_F(LabelTest, FlagsAreCutTo16BitsAndOldVersionsReadOn) {
         EXPECT_EQ(label->GetZzRight(), 9.0) << version;
     }
     EXPECT_EQ(io.transcript.find("New version"), std::string::npos) << io.transcript;
+}
+
+}  // namespace
+
+namespace {
+
+// A record whose modes lie outside their enumerations (a damaged or foreign
+// file): the label answers left and baseline, draws its text at the position,
+// and files the values back as it found them.
+TEST_F(LabelTest, ModesOutsideTheirEnumerationsAreAnsweredAsLeftAndBaseline) {
+    const struct { OdInt16 horz, vert; } cases[] = {{100, 4}, {-1, -7}, {8, 1}, {1, 100}, {6, 0x7FFF}};
+    for (const auto& c : cases) {
+        OdDbMemoryFiler filer(db.get());
+        WriteHeader(filer, 1.0);
+        filer.writeString("P");
+        filer.writeString("7");
+        filer.writeString("S");
+        filer.writeInt16(0);
+        filer.writeString("Standard");
+        for (int i = 0; i < 5; ++i) filer.writeDouble(1.0);
+        filer.writeInt16(c.horz);
+        filer.writeInt16(c.vert);
+        filer.writePoint3d(OdGePoint3d(4, 5, 0));
+        for (int i = 0; i < 8; ++i) filer.writeDouble(0.0);
+        filer.writeInt16(0);
+        filer.rewind();
+        AcSlabtagPtr label = AcSlabtag::createObject();
+        ASSERT_EQ(label->dwgInFields(&filer), eOk) << c.horz << "," << c.vert;
+        const bool horzKnown = c.horz >= 0 && c.horz <= 5, vertKnown = c.vert >= 0 && c.vert <= 3;
+        EXPECT_EQ(static_cast<int>(label->GetHorzMode()), horzKnown ? c.horz : 0) << c.horz;
+        EXPECT_EQ(static_cast<int>(label->GetVertMode()), vertKnown ? c.vert : 0) << c.vert;
+
+        OdGiPrimitiveRecorder recorder(db.get());
+        label->worldDraw(&recorder);
+        ASSERT_FALSE(recorder.primitives().empty());
+        if (c.horz != 1 && c.horz != 2 && c.vert != 2 && c.vert != 3) {
+            EXPECT_NEAR(recorder.primitives()[0].position.distanceTo(OdGePoint3d(4, 5, 0)), 0, 1e-9)
+                << c.horz << "," << c.vert;
+        }
+
+        OdDbMemoryFiler out(db.get());
+        label->dwgOutFields(&out);
+        out.rewind();
+        AcSlabtagPtr scratch = AcSlabtag::createObject();
+        scratch->OdDbEntity::dwgInFields(&out);
+        double d = 0;
+        char* text = nullptr;
+        out.readDouble(&d);
+        for (int i = 0; i < 3; ++i) {
+            out.readString(&text);
+            icutDelString(text);
+        }
+        OdInt16 v = 0;
+        out.readInt16(&v);
+        out.readString(&text);
+        icutDelString(text);
+        for (int i = 0; i < 5; ++i) out.readDouble(&d);
+        out.readInt16(&v);
+        EXPECT_EQ(v, c.horz);
+        out.readInt16(&v);
+        EXPECT_EQ(v, c.vert);
+        EXPECT_EQ(out.filerStatus(), eOk);
+    }
 }
 
 }  // namespace
