@@ -148,3 +148,42 @@ TEST_F(LabelDisplayTest, ExplodeGivesNothingAndExtentsCoverTheText) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every alignment on a turned label: the shifts run along the label's own
+// direction and up direction, the arrow's tip stays 2.3 text sizes after the
+// text's end on its centre line, and only centre, right, middle and top move
+// the text at all.
+TEST_F(LabelDisplayTest, AlignmentsFollowTheLabelsDirection) {
+    const double size = 2.5 * 4;
+    for (double angle : {30.0, -120.0}) {
+        const double rad = angle * 3.1415926535 / 180;
+        const OdGeVector3d x(std::cos(rad), std::sin(rad), 0), y(-std::sin(rad), std::cos(rad), 0);
+        for (int horz = 0; horz <= 5; ++horz) {
+            for (int vert = 0; vert <= 3; ++vert) {
+                AcSlabtagPtr l = label();
+                l->SetIsArrow(1);
+                l->SetTextHeight(2.5);
+                l->SetPaperScale(4);
+                l->SetAngle(angle);
+                l->SetHorzMode(static_cast<IcDb::TextHorzMode>(horz));
+                l->SetVertMode(static_cast<IcDb::TextVertMode>(vert));
+                const OdGePoint3d at(100, -40, 2);
+                l->SetPosition(at);
+                const double len = lengthOf(*l);
+                const double along = horz == 1 ? (len + 2.3 * size) / 2 : horz == 2 ? len + 2.3 * size : 0;
+                const double down = vert == 2 ? size / 2 : vert == 3 ? size : 0;
+                const OdGePoint3d start = at - x * along - y * down;
+                Drawn d = draw(*l);
+                ASSERT_NE(d.arrow, nullptr);
+                EXPECT_NEAR(d.text->position.distanceTo(start), 0, 1e-9) << angle << " " << horz << "/" << vert;
+                EXPECT_NEAR((d.text->direction - x).length(), 0, 1e-9) << angle;
+                const OdGePoint3d tip = start + x * (len + 2.3 * size) + y * (size / 2);
+                EXPECT_NEAR(d.arrow->points[3].distanceTo(tip), 0, 1e-9) << angle << " " << horz << "/" << vert;
+            }
+        }
+    }
+}
+
+}  // namespace
