@@ -13,7 +13,15 @@ namespace {
 
 const double kSameSizeTolerance = 0.00001;
 
-int CodeValue(const CString& code) { return std::atoi(code); }
+// What atoi gives for the code (leading digits, 0 without them), without
+// atoi's undefined result for codes beyond the range of int.
+int CodeValue(const CString& code) { return static_cast<int>(std::strtol(code, nullptr, 10)); }
+
+// b follows a in a run; the largest code has no successor.
+bool Follows(const CString& a, const CString& b)
+{
+    return static_cast<long long>(CodeValue(b)) == static_cast<long long>(CodeValue(a)) + 1;
+}
 
 CString Decimal(double value) { return IM_DoubleToString(value, 4, 0); }
 
@@ -57,7 +65,7 @@ CString CSummaryData::GetCodesText() const {
     INT_PTR i = 0;
     while (i < n) {
         INT_PTR j = i + 1;
-        while (j < n && CodeValue(m_arrCodes[j]) == CodeValue(m_arrCodes[j - 1]) + 1) ++j;
+        while (j < n && Follows(m_arrCodes[j - 1], m_arrCodes[j])) ++j;
         if (j - i < 3) {
             text += m_arrCodes[i] + "/";
             ++i;

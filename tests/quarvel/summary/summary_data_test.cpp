@@ -73,6 +73,7 @@ TEST_F(SummaryDataTest, CodesTextRunsAndOrder) {
         {{"1", "2"}, "1/2"},
         {{"1", "2", "3"}, "1~3"},
         {{"007", "8", "9"}, "007~9"},  // stored as given, counted as 7
+        {{"2147483647", "2147483647"}, "2147483647/2147483647"},  // the largest code has no successor
     };
     for (const auto& c : cases) {
         ids.clear();
