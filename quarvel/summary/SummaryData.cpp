@@ -111,6 +111,7 @@ void CSummaryDataList::Build() {
 }
 
 void CSummaryDataList::AddLabel(AcSlabtag* label) {
+    if (!label) return;
     for (INT_PTR i = 0; i < m_arrRows.GetSize(); ++i)
         if (m_arrRows[i]->IsSameSlab(label)) {
             m_arrRows[i]->AddLabel(label);

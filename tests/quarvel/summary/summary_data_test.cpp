@@ -132,6 +132,9 @@ TEST_F(SummaryDataTest, EmptyAndForeignIdentifiersAreSkipped) {
     ids.append(db->getModelSpaceId());
     CSummaryDataList list(&ids);
     EXPECT_EQ(list.GetSize(), 0);
+    // A null label handed in directly is no label either.
+    list.AddLabel(nullptr);
+    EXPECT_EQ(list.GetSize(), 0);
     EXPECT_STREQ(GetTotalColumnText(GBK("块数"), list), "0");
     EXPECT_STREQ(GetTotalColumnText("L1", list), "0");
 }
