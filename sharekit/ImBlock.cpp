@@ -46,6 +46,12 @@ int IM_InsertDwgFile(const char* file, CString* blockName, sds_name reference, c
     const bool exists = blockName && !blockName->IsEmpty() && BlockExists(*blockName);
     if (!file || !reference || !blockName) return 0;
     if (!IM_IsFileExist(file)) return 0;
+    // A scale the insertion cannot take would leave the host asking, and
+    // answering it from the user's own next input.
+    if (scale == 0.0 || !std::isfinite(scale) || !std::isfinite(rotation)) {
+        reference[0] = reference[1] = 0;
+        return 0;
+    }
     ImSetSysVar holdAttReq("ATTREQ", 0, 1);
 
     const sds_point origin = {0, 0, 0};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "../support/QvTestHost.h"
@@ -202,6 +203,24 @@ TEST_F(ImBlockTest, FailedInsertionClearsTheReference) {
         ASSERT_EQ(icedGetVar("ATTREQ", &rb), RTNORM);
         EXPECT_EQ(rb.resval.rint, 1) << withLine;
     }
+}
+
+// A zero or non-finite scale or rotation is refused before the host is asked,
+// so the user's next answers stay theirs and nothing is inserted.
+TEST_F(ImBlockTest, AScaleOrRotationTheInsertionCannotTakeIsRefused) {
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    const std::pair<double, double> cases[] = {{0.0, 0.0}, {-0.0, 0.0}, {nan, 0.0}, {inf, 0.0}, {1.0, nan}};
+    for (const auto& [scale, rotation] : cases) {
+        script({"100,100"});
+        CString name = "CELL";
+        sds_name ref = {7, 7};
+        EXPECT_EQ(IM_InsertDwgFile(file.c_str(), &name, ref, nullptr, "0", scale, rotation), 0) << scale;
+        EXPECT_EQ(ref[0], 0) << scale;
+        EXPECT_EQ(io.lines.size(), 1u) << scale;  // the user's answer is not taken
+        io.lines.clear();
+    }
+    sds_name last = {0, 0};
+    EXPECT_NE(icdbEntLast(last), RTNORM);  // nothing was inserted
 }
 
 // Block names are looked up without regard to case: a change of case only is
