@@ -147,6 +147,7 @@ TEST_F(LayoutModelTest, LetterNumbersGoInAsLettersAndComeBackAsNumbers) {
     const std::string letters(made->GetNumberText());
     EXPECT_FALSE(letters.empty());
     for (char ch : letters) EXPECT_TRUE(ch >= 'A' && ch <= 'Z') << letters;
+    EXPECT_EQ(letters, "AA");
     EXPECT_EQ(std::string(made->GetNumber()), "27");
     dlg.DestroyWindow();
 

@@ -159,6 +159,20 @@ TEST_F(LinePlaceTest, FollowingTheRunTurnsAndMeasuresInItsDirection) {
     }
 }
 
+TEST_F(LinePlaceTest, UndoBackTakesTheWholeRunAwayAndLeavesNoTemporaryLine) {
+    row();
+    db->setUndoMark();
+    run(500, 2300);
+    ASSERT_EQ(labels().size(), 3u);
+    db->undoBack();
+    EXPECT_TRUE(labels().empty());
+    EXPECT_EQ(temporaryLines(), 0);
+    int outlines = 0;
+    OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForRead);
+    for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step()) ++outlines;
+    EXPECT_EQ(outlines, 12) << "the slabs' own lines stay";
+}
+
 TEST_F(LinePlaceTest, AStartOutsideEverySlabPlacesNothing) {
     row();
     script({"~set 210 8", "~click 251", "~click 1", "-500,-500", "move 0,0", "10,10"});

@@ -141,6 +141,36 @@ TEST_F(NumEditTest, TickingTheUpdateBoxGivesAllLabelsTheSameMeasurements) {
     EXPECT_EQ(labelNumbers(), (std::vector<std::string>{"1", "2", "3"}));
 }
 
+TEST_F(NumEditTest, UndoBackGivesEachLabelItsOwnValuesAgain) {
+    addLayer(L"A");
+    addLayer(L"B");
+    const OdDbObjectId a = addStyled(0, "3", 1, L"A", 10, 600);
+    const OdDbObjectId b = addStyled(1, "4", 2, L"B", 20, 700);
+    db->setUndoMark();
+    select({0, 1});
+    script({"~set 211 10", "~set 224 9", "~check 249 1", "~click 1", "~set 241 55", "~click 1"});
+    QV_NUMEDIT();
+    ASSERT_TRUE(io.lines.empty());
+    ASSERT_EQ(labelNumbers(), (std::vector<std::string>{"13", "14"}));
+    ASSERT_DOUBLE_EQ(at(b)->GetPlanerWidth(), 55);
+    db->undoBack();
+    EXPECT_EQ(labelNumbers(), (std::vector<std::string>{"3", "4"}));
+    struct Own {
+        OdDbObjectId id;
+        const wchar_t* layer;
+        int color;
+        double textHeight, angle, width;
+    };
+    for (const Own& o : {Own{a, L"A", 1, 2.5, 10, 600}, Own{b, L"B", 2, 3.5, 20, 700}}) {
+        AcSlabtagPtr l = at(o.id);
+        EXPECT_EQ(l->layer(), OdString(o.layer));
+        EXPECT_EQ(l->colorIndex(), o.color);
+        EXPECT_DOUBLE_EQ(l->GetTextHeight(), o.textHeight);
+        EXPECT_DOUBLE_EQ(l->GetAngle(), o.angle);
+        EXPECT_DOUBLE_EQ(l->GetPlanerWidth(), o.width);
+    }
+}
+
 TEST_F(NumEditTest, TheSettingsFileIsLeftUntouched) {
     addStyled(0, "5", 1, nullptr, 0, 600);
     addStyled(1, "6", 1, nullptr, 0, 600);
