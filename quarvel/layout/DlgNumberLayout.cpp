@@ -142,9 +142,12 @@ BOOL CDlgNumberLayout::OnInitDialog() {
     m_edWFactor.Initialize(CM_FLOAT, 1, 0.1, 10, 0, 1, -1);
     m_edAngle.Initialize(CM_FLOAT, 1, 0, 360, 0, 1, -1);
     m_edLean.Initialize(CM_FLOAT, 1, 0, 60, 0, 1, -1);
-    for (CNumericEdit* e : {&m_edEdge, &m_edLength, &m_edWidth, &m_edArea, &m_edZzUp, &m_edZzDown, &m_edZzLeft,
-                            &m_edZzRight})
-        e->Initialize(CM_FLOAT, 1, 0, 10000, 0, 1, -1);
+    const double maxSide = 10000;
+    for (CNumericEdit* e : {&m_edEdge, &m_edLength, &m_edWidth, &m_edZzUp, &m_edZzDown, &m_edZzLeft, &m_edZzRight})
+        e->Initialize(CM_FLOAT, 1, 0, maxSide, 0, 1, -1);
+    // Areas are in square paper units: up to the longest side squared, so a
+    // label's own area is not clamped when the user passes through the edit.
+    m_edArea.Initialize(CM_FLOAT, 1, 0, maxSide * maxSide, 0, 1, -1);
 
     IM_InitComboFromSymbolTable(&m_cbLayer, "0", SYMBOL_LAYER);
     IM_InitComboFromSymbolTable(&m_cbStyle, "Standard", SYMBOL_TEXTSTYLE);

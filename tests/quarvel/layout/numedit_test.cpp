@@ -88,6 +88,37 @@ TEST_F(NumEditTest, OneLabelTakesTheTypedNumberAndMeasurements) {
     EXPECT_DOUBLE_EQ(at(id)->GetPlanerWidth(), 1234.5) << "the tick cleared: measurements kept";
 }
 
+TEST_F(NumEditTest, ASlabAreaInSquarePaperUnitsPassesTheAreaEdit) {
+    // A 600 x 400 slab measures 240000: typing its own area back keeps it.
+    struct Case {
+        const char* control;
+        const char* typed;
+        double area, length;
+    };
+    const std::vector<Case> cases = {
+        {"243", "240000", 240000, 600},
+        {"243", "99999999", 99999999, 600},
+        {"243", "100000001", 1e8, 600},  // the largest length times the largest width
+        {"241", "10001", 240000, 10000},
+    };
+    for (const Case& c : cases) {
+        const OdDbObjectId id = addStyled(0, "1", 1, nullptr, 0, 600);
+        {
+            AcSlabtagPtr l = AcSlabtag::cast(id.safeOpenObject(OdDb::kForWrite));
+            l->SetArea(240000);
+        }
+        select({0});
+        io.lines.push_back(std::string("~set ") + c.control + " " + c.typed);
+        io.lines.push_back("~click 1");
+        QV_NUMEDIT();
+        EXPECT_TRUE(io.lines.empty());
+        EXPECT_DOUBLE_EQ(at(id)->GetArea(), c.area) << c.control << " " << c.typed;
+        EXPECT_DOUBLE_EQ(at(id)->GetPlanerWidth(), c.length) << c.control << " " << c.typed;
+        AcSlabtagPtr gone = AcSlabtag::cast(id.safeOpenObject(OdDb::kForWrite));
+        gone->erase();
+    }
+}
+
 TEST_F(NumEditTest, SeveralLabelsMoveByTheIncrementAndTakeTheFirstLabelsStyle) {
     addLayer(L"A");
     addLayer(L"B");
