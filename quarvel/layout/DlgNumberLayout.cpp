@@ -64,13 +64,14 @@ AcSlabtagPtr OpenLayoutLabel(const OdDbObjectId& id, OdDb::OpenMode mode) {
     }
 }
 
-void MeasureLabelSlab(AcSlabtag* label, const OdGePoint3d& at, double angleDegrees, int gapsPerSide) {
+void MeasureLabelSlab(AcSlabtag* label, const OdGePoint3d& at, double angleDegrees) {
     const sds_point pick = {at.x, at.y, at.z};
     const CSlabRegion region(pick, angleDegrees * kPi / 180);
+    // The gap is left at both edges of each side.
     const double gap = GetEdgeGap();
     label->SetPlanerEdge(gap);
-    label->SetPlanerWidth(region.GetSlabWidth() - gapsPerSide * gap);
-    label->SetPlanerHeight(region.GetSlabHeight() - gapsPerSide * gap);
+    label->SetPlanerWidth(region.GetSlabWidth() - 2 * gap);
+    label->SetPlanerHeight(region.GetSlabHeight() - 2 * gap);
     label->SetArea(region.GetSlabArea());
     label->SetZzUp(region.GetGrindUp());
     label->SetZzDown(region.GetGrindDown());
@@ -489,8 +490,7 @@ AcSlabtag* CDlgNumberLayout::CreateLabel(const sds_point point, double angle, in
     UpdateData(FALSE);
     const OdGePoint3d at(point[0], point[1], point[2]);
     label->SetPosition(at);
-    // A run of labels leaves the gap at both edges of each side.
-    if (measure) MeasureLabelSlab(label, at, angle, 2);
+    if (measure) MeasureLabelSlab(label, at, angle);
     return label;
 }
 
@@ -502,8 +502,7 @@ void CDlgNumberLayout::PlaceSinglePoints() {
         if (!jig.start()) break;  // cancelled: the jig deleted the label
         AcSlabtagPtr placed = OpenLayoutLabel(label->objectId(), OdDb::kForWrite);
         if (placed.isNull()) continue;
-        // A dropped label leaves one gap per side.
-        MeasureLabelSlab(placed.get(), placed->GetPosition(), m_dAngle, 1);
+        MeasureLabelSlab(placed.get(), placed->GetPosition(), m_dAngle);
     }
     // The cancelled label's number is the next one.
     m_nNumber -= m_nIncrease;

@@ -8,6 +8,5 @@
 AcSlabtagPtr OpenLayoutLabel(const OdDbObjectId& id, OdDb::OpenMode mode);
 
 // Measures the slab around at in the frame of angleDegrees and stores its
-// sizes, each less gapsPerSide edge gaps, its area and ground edges in label.
-// A label dropped by hand leaves one gap per side, a run of labels two.
-void MeasureLabelSlab(AcSlabtag* label, const OdGePoint3d& at, double angleDegrees, int gapsPerSide);
+// sizes (less the edge gap at both edges), area and ground edges in label.
+void MeasureLabelSlab(AcSlabtag* label, const OdGePoint3d& at, double angleDegrees);

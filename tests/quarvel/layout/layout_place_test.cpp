@@ -73,31 +73,19 @@ TEST_F(LayoutPlaceTest, EachLabelIsMeasuredWhereItLands) {
     }
 }
 
-TEST_F(LayoutPlaceTest, ADroppedLabelLeavesOneEdgeGapPerSide) {
-    // A run of labels leaves two per side (line placement); a drop one.
-    struct Case {
-        double gap;
-        double inside, outside;  // planer width and height in slab 1, outside every slab
-    };
-    const std::vector<Case> cases = {{5, 95, -5}, {0, 100, 0}, {12.5, 87.5, -12.5}};
-    for (const Case& c : cases) {
-        for (auto& l : labels()) {
-            AcSlabtagPtr w = AcSlabtag::cast(l->objectId().safeOpenObject(OdDb::kForWrite));
-            w->erase();
-        }
-        g_Environment.DefGap = c.gap;
-        place(1, 1, {"50,50", "500,500"});
-        std::vector<AcSlabtagPtr> placed = labels();
-        ASSERT_EQ(placed.size(), 2u) << c.gap;
-        EXPECT_DOUBLE_EQ(placed[0]->GetPlanerEdge(), c.gap);
-        EXPECT_DOUBLE_EQ(placed[0]->GetPlanerWidth(), c.inside) << c.gap;
-        EXPECT_DOUBLE_EQ(placed[0]->GetPlanerHeight(), c.inside) << c.gap;
-        EXPECT_DOUBLE_EQ(placed[0]->GetArea(), 10000) << "the area is the slab's, without gaps";
-        // Outside every slab: nothing measured, less the gap.
-        EXPECT_DOUBLE_EQ(placed[1]->GetPlanerWidth(), c.outside) << c.gap;
-        EXPECT_DOUBLE_EQ(placed[1]->GetPlanerHeight(), c.outside) << c.gap;
-        EXPECT_DOUBLE_EQ(placed[1]->GetArea(), 0);
-    }
+TEST_F(LayoutPlaceTest, TheEdgeGapIsLeftAtBothEdgesOfEachSide) {
+    g_Environment.DefGap = 5;
+    place(1, 1, {"50,50", "500,500"});
+    std::vector<AcSlabtagPtr> placed = labels();
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_DOUBLE_EQ(placed[0]->GetPlanerEdge(), 5);
+    EXPECT_DOUBLE_EQ(placed[0]->GetPlanerWidth(), 90);
+    EXPECT_DOUBLE_EQ(placed[0]->GetPlanerHeight(), 90);
+    EXPECT_DOUBLE_EQ(placed[0]->GetArea(), 10000) << "the area is the slab's, without gaps";
+    // Outside every slab: nothing measured, less the gaps.
+    EXPECT_DOUBLE_EQ(placed[1]->GetPlanerWidth(), -10);
+    EXPECT_DOUBLE_EQ(placed[1]->GetPlanerHeight(), -10);
+    EXPECT_DOUBLE_EQ(placed[1]->GetArea(), 0);
 }
 
 TEST_F(LayoutPlaceTest, OrthoModeIsOffWhileDraggingAndComesBack) {
