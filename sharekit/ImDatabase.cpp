@@ -150,9 +150,16 @@ int IM_InitComboFromSymbolTable(CComboBox* combo, const CString& name, int type)
     } catch (const OdError&) {
         return 0;
     }
-    if (combo->SelectString(-1, name) != CB_ERR) return 1;
+    if (IM_SelectComboEntry(*combo, name) != CB_ERR) return 1;
     if (combo->SelectString(-1, "standard") == CB_ERR && combo->GetCount() > 0) combo->SetCurSel(0);
     return 0;
+}
+
+int IM_SelectComboEntry(CComboBox& combo, const CString& name) {
+    const int exact = combo.FindStringExact(-1, name);
+    if (exact == CB_ERR) return combo.SelectString(-1, name);
+    combo.SetCurSel(exact);
+    return exact;
 }
 
 CString IM_GetSysPath() {

@@ -32,9 +32,13 @@ OdDbObjectId IM_GetTextStyleId(const CString& name);
 // Length of text along its baseline in style (raw, whole string), in drawing units.
 double IM_GetGiTextLength(const CString& text, const OdGiTextStyle& style);
 // Fills an empty combo box with the names of a symbol table and selects the
-// entry beginning with name; 1 when that entry was found, 0 when a fallback
-// ("standard", then the first entry) was taken.
+// entry of that name (else the first beginning with it); 1 when that entry
+// was found, 0 when a fallback ("standard", then the first entry) was taken.
 int IM_InitComboFromSymbolTable(CComboBox* combo, const CString& name, int type);
+// Selects the entry named exactly name (without regard to case), else the
+// first one beginning with it, so "NUM" never picks "NUM-OLD" over "NUM";
+// the selected index, or CB_ERR when none matches.
+int IM_SelectComboEntry(CComboBox& combo, const CString& name);
 
 // The folder of libsharekit.so with a trailing "/". QUARVEL_SYSDIR, when set,
 // names another folder (each test keeps its settings apart this way).

@@ -172,7 +172,7 @@ BOOL CDlgNumberLayout::OnInitDialog() {
 }
 
 int CDlgNumberLayout::SelectListEntry(CComboBox& list, const CString& name) {
-    return list.SelectString(-1, name) != CB_ERR ? 1 : 0;
+    return IM_SelectComboEntry(list, name) != CB_ERR ? 1 : 0;
 }
 
 void CDlgNumberLayout::ReadLayoutSettings() {
@@ -389,10 +389,10 @@ void CDlgNumberLayout::OnPickStyle() {
     CompleteEditorCommand(TRUE);
 
     m_cbColor.SetCurrentItemColorIndex(entity->colorIndex());
-    if (m_cbLayer.SelectString(-1, CString(entity->layer().toGbk().c_str())) == CB_ERR) m_cbLayer.SetCurSel(-1);
+    if (!SelectListEntry(m_cbLayer, CString(entity->layer().toGbk().c_str()))) m_cbLayer.SetCurSel(-1);
     int horz = 0, vert = 0;
     if (const OdDbText* text = OdDbText::cast(entity.get())) {
-        m_cbStyle.SelectString(-1, CString(text->textStyleName().toGbk().c_str()));
+        SelectListEntry(m_cbStyle, CString(text->textStyleName().toGbk().c_str()));
         horz = text->horizontalMode();
         vert = text->verticalMode();
         m_dHeight = text->height() / GetEffectiveScale();
@@ -400,7 +400,7 @@ void CDlgNumberLayout::OnPickStyle() {
         m_dAngle = text->rotation() * 180 / kPi;
         m_dLean = text->oblique() * 180 / kPi;
     } else if (const AcSlabtag* label = AcSlabtag::cast(entity.get())) {
-        m_cbStyle.SelectString(-1, label->GetTextStyle());
+        SelectListEntry(m_cbStyle, label->GetTextStyle());
         horz = label->GetHorzMode();
         vert = label->GetVertMode();
         m_dHeight = label->GetTextHeight();

@@ -338,11 +338,7 @@ BOOL CDlgSummaryMain::ReadTitleAndBasePoint()
     icutRelRb(data);
     const CString layer = Narrow(point->layer());
     // The layer of that name, not the first one that merely begins with it.
-    const int exact = m_cbLayer.FindStringExact(-1, layer);
-    if (exact != CB_ERR)
-        m_cbLayer.SetCurSel(exact);
-    else
-        m_cbLayer.SelectString(-1, layer);
+    IM_SelectComboEntry(m_cbLayer, layer);
     m_strLayer = layer;
     return TRUE;
 }

@@ -106,11 +106,11 @@ TEST_F(ImDatabaseTest, TextStyleLookupAndTextLength) {
 }
 
 // The names of a symbol table in a combo box, with the given name selected
-// (a prefix, any case), else "standard", else the first entry.
+// (the whole name, else a prefix, any case), else "standard", else the first entry.
 TEST_F(ImDatabaseTest, SymbolTableComboSelectsTheNameOrFallsBack) {
     {
         OdDbSymbolTablePtr styles = db->getTextStyleTableId().safeOpenObject(OdDb::kForWrite);
-        for (const wchar_t* name : {L"Title", L"Body", L"Gone"}) {
+        for (const wchar_t* name : {L"TitleOld", L"Title", L"Body", L"Gone"}) {
             OdDbTextStyleTableRecordPtr r = OdDbTextStyleTableRecord::createObject();
             r->setName(name);
             styles->add(r.get());
@@ -120,7 +120,8 @@ TEST_F(ImDatabaseTest, SymbolTableComboSelectsTheNameOrFallsBack) {
     CWnd parent;
     ASSERT_TRUE(parent.CreateEx(0, "#32770", "parent", WS_POPUP, CRect(0, 0, 300, 200), nullptr, 0));
     const struct { int type; const char* name; int answer; const char* selected; } cases[] = {
-        {SYMBOL_TEXTSTYLE, "title", 1, "Title"},        // any case
+        {SYMBOL_TEXTSTYLE, "title", 1, "Title"},        // any case, the whole name over "TitleOld"
+        {SYMBOL_TEXTSTYLE, "titleo", 1, "TitleOld"},    // a prefix
         {SYMBOL_TEXTSTYLE, "Bo", 1, "Body"},            // a prefix
         {SYMBOL_TEXTSTYLE, "NoSuch", 0, "Standard"},    // the standard style
         {SYMBOL_TEXTSTYLE, "Gone", 0, "Standard"},      // erased records are not listed
