@@ -73,7 +73,8 @@ void CNumberGroup::Renumber() {
         if (m_members[i]->deleted) {
             ++removed;
             label->erase(true);
-        } else {
+        } else if (removed > 0) {
+            // Below every deletion a label keeps its own text ("007", "x").
             label->SetNumber(IM_IntToString(std::atoi(label->GetNumber()) - removed));
         }
     }

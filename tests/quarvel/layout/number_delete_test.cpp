@@ -100,8 +100,9 @@ TEST_F(NumberDeleteTest, TheShiftCountsTheDeletedLabelsBelowInNumberOrder) {
         {"letters across Z", {"25", "26", "27", "28"}, 1, {0}, {"Y", "Z", "AA"}},
         {"letters, two deleted", {"1", "2", "26", "27", "28"}, 1, {1, 3}, {"A", "Y", "Z"}},
         {"leading zeros come back plain", {"1", "2", "007", "9"}, 0, {1}, {"1", "6", "8"}},
-        {"below the deletion the text is rewritten too", {"007", "9", "12"}, 0, {1}, {"7", "11"}},
-        {"a text without digits reads as 0", {"x", "1", "3"}, 0, {1}, {"0", "2"}},
+        {"below the deletion the text is kept", {"007", "9", "12"}, 0, {1}, {"007", "11"}},
+        {"a text without digits reads as 0 and is kept", {"x", "1", "3"}, 0, {1}, {"x", "2"}},
+        {"a text without digits above a deletion", {"1", "x", "2"}, 0, {0}, {"x", "1"}},
     };
     for (const Case& c : cases) {
         db = OdDbDatabase::createObject();
