@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cwctype>
+#include <type_traits>
 
 #include "oddb/OdDb.h"
 #include "oddb/dxf/DxfIo.h"
@@ -287,9 +288,10 @@ void writeText(const OdDbEntity* e, WriteCtx& c) {
   if (t->verticalMode() != OdDb::kTextBase) c.w.integer(73, t->verticalMode());
 }
 
-// ---- ATTRIB
-void readAttribute(OdDbEntity* e, const Record& r, ReadCtx& c) {
-  OdDbAttribute* a = static_cast<OdDbAttribute*>(e);
+// ---- ATTRIB and ATTDEF
+// The tags both share; an attribute definition also keeps its prompt (3).
+template <class Attr>
+void readAttributeTags(Attr* a, OdDbEntity* e, const Record& r, ReadCtx& c) {
   TextFields f;
   bool own = false;
   for (size_t i = 0; i < r.tags.size(); ++i) {
@@ -302,6 +304,12 @@ void readAttribute(OdDbEntity* e, const Record& r, ReadCtx& c) {
     if (own && g.code == 74) {
       f.vert = static_cast<int>(g.toInt());
       continue;
+    }
+    if constexpr (std::is_same_v<Attr, OdDbAttributeDefinition>) {
+      if (g.code == 3) {
+        a->setPrompt(OdString(c.text(g)));
+        continue;
+      }
     }
     switch (g.code) {
       case 2: a->setTag(OdString(c.text(g))); break;
@@ -319,6 +327,14 @@ void readAttribute(OdDbEntity* e, const Record& r, ReadCtx& c) {
     }
   }
   applyText(a, f);
+}
+
+void readAttribute(OdDbEntity* e, const Record& r, ReadCtx& c) {
+  readAttributeTags(static_cast<OdDbAttribute*>(e), e, r, c);
+}
+
+void readAttributeDefinition(OdDbEntity* e, const Record& r, ReadCtx& c) {
+  readAttributeTags(static_cast<OdDbAttributeDefinition*>(e), e, r, c);
 }
 
 int attributeFlags(bool inv, bool cons, bool ver, bool pre) {
@@ -335,40 +351,6 @@ void writeAttribute(const OdDbEntity* e, WriteCtx& c) {
   if (a->verticalMode() != OdDb::kTextBase) c.w.integer(74, a->verticalMode());
 }
 
-// ---- ATTDEF
-void readAttributeDefinition(OdDbEntity* e, const Record& r, ReadCtx& c) {
-  OdDbAttributeDefinition* a = static_cast<OdDbAttributeDefinition*>(e);
-  TextFields f;
-  bool own = false;
-  for (size_t i = 0; i < r.tags.size(); ++i) {
-    const Tag& g = r.tags[i];
-    if (g.code == 101) break;
-    // The attribute's own subclass: later versions repeat 71, 72 and 11
-    // there for other meanings.
-    if (g.code == 100) own = g.trimmed().rfind("AcDbAttribute", 0) == 0;
-    if (!own && readTextTag(a, f, r, i, c, 74)) continue;
-    if (own && g.code == 74) {
-      f.vert = static_cast<int>(g.toInt());
-      continue;
-    }
-    switch (g.code) {
-      case 2: a->setTag(OdString(c.text(g))); break;
-      case 3: a->setPrompt(OdString(c.text(g))); break;
-      case 70: {
-        int64_t fl = g.toInt();
-        a->setInvisible(fl & 1);
-        a->setConstant(fl & 2);
-        a->setVerifiable(fl & 4);
-        a->setPreset(fl & 8);
-        break;
-      }
-      case 73: a->setFieldLength(static_cast<OdUInt16>(g.toInt())); break;
-      case 280: break;
-      default: if (!readCommonTag(e, r, i, c)) i = r.tags.size(); break;
-    }
-  }
-  applyText(a, f);
-}
 
 void writeAttributeDefinition(const OdDbEntity* e, WriteCtx& c) {
   const OdDbAttributeDefinition* a = static_cast<const OdDbAttributeDefinition*>(e);
