@@ -100,6 +100,21 @@ void ShutDown() {
     UnloadModules();
 }
 
+// Checks the files, then starts the host on the drawing; reports and cleans
+// up on failure.
+bool OpenSession(const Options& o) {
+    std::string error;
+    if (!CheckFiles(o, error)) {
+        ReportError(error);
+        return false;
+    }
+    if (!StartUp(o)) {
+        ShutDown();
+        return false;
+    }
+    return true;
+}
+
 int RunCommandLine(const Options& o, win::UserIo& io) {
     ichost::session().setUserIo(&io);
     ichost::session().runCommandLoop();
@@ -119,11 +134,6 @@ int RunCommandLine(const Options& o, win::UserIo& io) {
 }  // namespace
 
 int RunScript(const Options& o) {
-    std::string error;
-    if (!CheckFiles(o, error)) {
-        ReportError(error);
-        return kExitUsage;
-    }
     std::ifstream script;
     if (!o.script.empty()) {
         script.open(o.script, std::ios::binary);
@@ -132,24 +142,13 @@ int RunScript(const Options& o) {
             return kExitUsage;
         }
     }
-    if (!StartUp(o)) {
-        ShutDown();
-        return kExitUsage;
-    }
+    if (!OpenSession(o)) return kExitUsage;
     ScriptIo io(o.script.empty() ? std::cin : script);
     return RunCommandLine(o, io);
 }
 
 int RunInteractive(const Options& o) {
-    std::string error;
-    if (!CheckFiles(o, error)) {
-        ReportError(error);
-        return kExitUsage;
-    }
-    if (!StartUp(o)) {
-        ShutDown();
-        return kExitUsage;
-    }
+    if (!OpenSession(o)) return kExitUsage;
     // The terminal echoes what is typed only when it also shows the transcript.
     if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
         TerminalIo io;
@@ -160,15 +159,7 @@ int RunInteractive(const Options& o) {
 }
 
 int DumpDrawing(const Options& o, std::ostream& out) {
-    std::string error;
-    if (!CheckFiles(o, error)) {
-        ReportError(error);
-        return kExitUsage;
-    }
-    if (!StartUp(o)) {
-        ShutDown();
-        return kExitUsage;
-    }
+    if (!OpenSession(o)) return kExitUsage;
     DumpDatabase(ichost::HostDrawing::database(), out);
     out.flush();
     ShutDown();
@@ -176,20 +167,13 @@ int DumpDrawing(const Options& o, std::ostream& out) {
 }
 
 int RenderDrawing(const Options& o) {
-    std::string error;
-    if (!CheckFiles(o, error)) {
-        ReportError(error);
-        return kExitUsage;
-    }
-    if (!StartUp(o)) {
-        ShutDown();
-        return kExitUsage;
-    }
+    if (!OpenSession(o)) return kExitUsage;
     qvrender::RenderOptions r;
     r.hasWindow = o.hasWindow;
     r.windowMin = OdGePoint3d(o.window[0], o.window[1], 0);
     r.windowMax = OdGePoint3d(o.window[2], o.window[3], 0);
     r.widthPixels = o.widthPixels;
+    std::string error;
     const bool ok = qvrender::RenderDrawing(ichost::HostDrawing::database(), o.output, r, error);
     ShutDown();
     if (!ok) {
