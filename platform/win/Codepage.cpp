@@ -22,11 +22,20 @@ size_t utf8SequenceLength(const char* p, size_t left) {
 // One open converter per direction and thread: iconv_t holds shift state.
 class Converter {
 public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-        if (cd_ == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+    // The code page's user-defined and extra two-byte codes that iconv's GBK
+    // lacks are looked up in GB18030, which maps them as the code page does
+    // (the user-defined areas to the private-use characters U+E000 on).
+    enum class Extra { None, GbkIn, GbkOut };
+
+    Converter(const char* to, const char* from, Extra extra = Extra::None)
+        : cd_(open(to, from)), extra_(extra) {
+        if (extra == Extra::GbkIn) extraCd_ = open(to, "GB18030");
+        if (extra == Extra::GbkOut) extraCd_ = open("GB18030", from);
     }
-    ~Converter() { iconv_close(cd_); }
+    ~Converter() {
+        iconv_close(cd_);
+        if (extraCd_ != kNone) iconv_close(extraCd_);
+    }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
@@ -51,11 +60,16 @@ public:
                 out.resize(out.size() * 2);
                 continue;
             }
-            // EILSEQ or EINVAL (truncated sequence): emit the replacement, skip one unit.
-            if (out.size() - used < replacement.size() + 16) out.resize(out.size() * 2);
-            out.replace(used, replacement.size(), replacement);
-            used += replacement.size();
+            // EILSEQ or EINVAL (truncated sequence): the extra table, else
+            // the replacement; either way one unit is skipped.
             size_t skip = utf8Input ? utf8SequenceLength(in, inLeft) : (inUnit < inLeft ? inUnit : inLeft);
+            std::string extra;
+            if (extra_ == Extra::GbkIn && inLeft >= 2 && isGbkPair(in)) skip = 2;
+            const bool found = extraOne(in, skip, extra);
+            const std::string_view put = found ? std::string_view(extra) : replacement;
+            if (out.size() - used < put.size() + 16) out.resize(out.size() * 2 + put.size());
+            out.replace(used, put.size(), put);
+            used += put.size();
             in += skip;
             inLeft -= skip;
             iconv(cd_, nullptr, nullptr, nullptr, nullptr);
@@ -65,14 +79,46 @@ public:
     }
 
 private:
+    static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
+
+    static iconv_t open(const char* to, const char* from) {
+        iconv_t cd = iconv_open(to, from);
+        if (cd == kNone) throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+        return cd;
+    }
+
+    static bool isGbkPair(const char* p) {
+        const auto lead = static_cast<unsigned char>(p[0]);
+        const auto trail = static_cast<unsigned char>(p[1]);
+        return lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
+    }
+
+    // One character through the extra table: a GBK pair read, or a character
+    // written as exactly two bytes (GB18030's four-byte codes are not GBK).
+    bool extraOne(const char* p, size_t n, std::string& result) {
+        if (extraCd_ == kNone) return false;
+        if (extra_ == Extra::GbkIn && (n != 2 || !isGbkPair(p))) return false;
+        iconv(extraCd_, nullptr, nullptr, nullptr, nullptr);
+        char buffer[16];
+        char* in = const_cast<char*>(p);
+        size_t inLeft = n;
+        char* dst = buffer;
+        size_t outLeft = sizeof buffer;
+        if (iconv(extraCd_, &in, &inLeft, &dst, &outLeft) == static_cast<size_t>(-1) || inLeft != 0) return false;
+        result.assign(buffer, sizeof buffer - outLeft);
+        return extra_ == Extra::GbkIn ? !result.empty() : result.size() == 2;
+    }
+
     iconv_t cd_;
+    Extra extra_;
+    iconv_t extraCd_ = kNone;
 };
 
 Converter& converter(int which) {
-    thread_local Converter utf8ToGbk("GBK", "UTF-8");
-    thread_local Converter gbkToUtf8("UTF-8", "GBK");
-    thread_local Converter gbkToWide("WCHAR_T", "GBK");
-    thread_local Converter wideToGbk("GBK", "WCHAR_T");
+    thread_local Converter utf8ToGbk("GBK", "UTF-8", Converter::Extra::GbkOut);
+    thread_local Converter gbkToUtf8("UTF-8", "GBK", Converter::Extra::GbkIn);
+    thread_local Converter gbkToWide("WCHAR_T", "GBK", Converter::Extra::GbkIn);
+    thread_local Converter wideToGbk("GBK", "WCHAR_T", Converter::Extra::GbkOut);
     thread_local Converter utf8ToWide("WCHAR_T", "UTF-8");
     thread_local Converter wideToUtf8("UTF-8", "WCHAR_T");
     switch (which) {

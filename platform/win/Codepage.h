@@ -1,6 +1,7 @@
 #pragma once
 // Conversions between the system's GBK bytes, UTF-8 (source, transcript,
-// terminal) and wide Unicode (the drawing database). Characters that the
+// terminal) and wide Unicode (the drawing database). GBK is the code page's:
+// its user-defined areas are private-use characters. Characters that the
 // target cannot hold, and bytes that are not valid in the source, become '?'.
 #include <string>
 #include <string_view>

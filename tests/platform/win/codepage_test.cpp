@@ -23,6 +23,11 @@ const std::vector<CodepageCase> kCases = {
     {"表头_T.dxf", "\xB1\xED\xCD\xB7_T.dxf", L"\u8868\u5934_T.dxf"},
     {"丄乤乗乚", "\x81\x41\x81\x61\x81\x5C\x81\x5D", L"\u4E04\u4E64\u4E57\u4E5A"},
     {"石材,2.5", "\xCA\xAF\xB2\xC4,2.5", L"\u77F3\u6750,2.5"},
+    // The code page's three user-defined areas hold private-use characters.
+    {"\xEE\x80\x80", "\xAA\xA1", L"\uE000"},
+    {"\xEE\x93\x85", "\xFE\xFE", L"\uE4C5"},
+    {"\xEE\x93\x86x", "\xA1\x40x", L"\uE4C6x"},
+    {"\xE2\x82\xAC", "\x80", L"\u20AC"},
 };
 
 TEST(Codepage, ConvertsBetweenUtf8GbkAndWide) {
@@ -50,6 +55,8 @@ TEST(Codepage, UnconvertibleTextBecomesOneQuestionMarkPerCharacter) {
         {"lone GBK lead byte at the end", GbkToUtf8("a\xD6"), "a?"},
         {"invalid GBK pair", GbkToUtf8("\xFF\xFF" "b"), "??b"},
         {"wide to GBK", WideToGbk(L"x\U0001F600y"), "x?y"},
+        {"a private-use character outside the code page", WideToGbk(L"x\uF8FFy"), "x?y"},
+        {"and from UTF-8", Utf8ToGbk("x\xEF\xA3\xBFy"), "x?y"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
