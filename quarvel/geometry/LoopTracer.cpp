@@ -123,7 +123,10 @@ int CLoopTracer::TurnProbe(const SBoundLines& a, const SBoundLines& b, const SPo
         const SPoint3 ps = Polar(p, kPointTol, rad);
         const SPoint3 pe = Polar(p, 0, rad);
         na = crossings(a, rad, ps, pe, A1, A2);
-        nb = crossings(b, 2 * T, ps, pe, B1, B2);
+        // b's tangent reaches twice the working tolerance, but never stops
+        // short of the probe circle: with a tolerance under a quarter of the
+        // probe radius it would miss it, and no arc could be left.
+        nb = crossings(b, std::fmax(2 * T, rad), ps, pe, B1, B2);
         if (na > 0 && nb > 0)
             break;
         if (!(rad <= 2 * T))

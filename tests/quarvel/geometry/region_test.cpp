@@ -206,6 +206,48 @@ TEST_F(Region, AJunctionReachedAlongAnArcTurnsByTheHeadingThere)
     EXPECT_GT(geomtest::SignedArea(r.Loop()), 0);
 }
 
+TEST_F(Region, SlabsWithArcsCloseUnderSmallTolerances)
+{
+    // Leaving an arc, the turn probe follows the arc's tangent; under a
+    // tolerance below a quarter of the probe radius that tangent must still
+    // reach the probe circle, or no slab bounded by an arc is ever found.
+    struct Case {
+        const char* what;
+        void (*draw)(qvtest::Drawing&);
+        SPoint3 pick;
+        double width, height;
+    };
+    const Case cases[] = {
+        {"a circle", [](qvtest::Drawing& d) { d.circle(0, 0, 500, kSlab); }, {-100, 50}, 1000, 1000},
+        {"a half disc",
+         [](qvtest::Drawing& d) {
+             d.arc(0, 0, 500, 0, Deg(180), kSlab);
+             d.line(-500, 0, 500, 0, kSlab);
+         },
+         {-100, 50}, 1000, 500},
+        {"a rectangle with rounded corners",
+         [](qvtest::Drawing& d) {
+             const double b = std::tan(Deg(90) / 4);  // quarter-circle bulge
+             d.polyline({{50, 0, 0}, {1150, 0, b}, {1200, 50, 0}, {1200, 550, b}, {1150, 600, 0}, {50, 600, b},
+                         {0, 550, 0}, {0, 50, b}},
+                        true, kSlab);
+         },
+         {600, 300}, 1200, 600},
+    };
+    for (double error : {0.2, 0.1, 0.01}) {
+        g_Environment.Error = error;
+        UpdateDerivedSettings();
+        for (const Case& c : cases) {
+            d.renew();
+            c.draw(d);
+            const CSlabRegion r(c.pick, 0);
+            EXPECT_TRUE(r.Found()) << c.what << ", tolerance " << error;
+            EXPECT_NEAR(r.GetSlabWidth(), c.width, 1e-3) << c.what << ", tolerance " << error;
+            EXPECT_NEAR(r.GetSlabHeight(), c.height, 1e-3) << c.what << ", tolerance " << error;
+        }
+    }
+}
+
 TEST_F(Region, ARayHittingJustBeforeAJunctionStillStartsForward)
 {
     // The one-degree ray from (600, 300) meets x = 1200 at y = 310.47; the
