@@ -316,6 +316,13 @@ private:
 
   void readBlocks(const Section& sec) {
     const auto& recs = sec.records;
+    // Every name first: a block may insert one defined after it (files
+    // without a block record table name them nowhere else).
+    for (const Record& head : recs) {
+      if (!isNamed(head, "BLOCK")) continue;
+      const Tag* name = head.find(2);
+      if (name && !c_.text(*name).empty()) block(c_.text(*name), 0);
+    }
     for (size_t i = 0; i < recs.size(); ++i) {
       if (!isNamed(recs[i], "BLOCK")) continue;
       const Record& head = recs[i];

@@ -429,6 +429,40 @@ TEST(DxfDatabase, ReadsR12TablesAndBlocksWithoutHandles) {
   for (OdDbObjectId id : db->getAllObjectIds()) EXPECT_TRUE(handles.insert(id.getHandle()).second);
 }
 
+TEST(DxfDatabase, R12BlockInsertsABlockDefinedAfterIt) {
+  // Without a block record table the BLOCKS section is the only list of names,
+  // and nothing orders a nested block before the one that inserts it.
+  std::string r12 =
+      "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nBLOCKS\n"
+      "  0\nBLOCK\n  8\n0\n  2\nOUTER\n 70\n0\n 10\n0\n 20\n0\n"
+      "  0\nINSERT\n  8\n0\n  2\nINNER\n 10\n5\n 20\n5\n"
+      "  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 11\n1\n 21\n1\n"
+      "  0\nENDBLK\n  8\n0\n"
+      "  0\nBLOCK\n  8\n0\n  2\nINNER\n 70\n0\n 10\n0\n 20\n0\n"
+      "  0\nCIRCLE\n  8\n0\n 10\n0\n 20\n0\n 40\n1\n"
+      "  0\nENDBLK\n  8\n0\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nENTITIES\n"
+      "  0\nINSERT\n  8\n0\n  2\nOUTER\n 10\n0\n 20\n0\n"
+      "  0\nENDSEC\n  0\nEOF\n";
+  OdDbDatabasePtr db = readText(r12);
+  OdDbBlockTablePtr blocks = db->getBlockTableId().safeOpenObject();
+  OdDbBlockTableRecordPtr outer = blocks->getAt(L"OUTER", OdDb::kForRead);
+  OdDbObjectId inner = blocks->getAt(L"INNER");
+  ASSERT_FALSE(outer.isNull());
+  ASSERT_FALSE(inner.isNull());
+  std::vector<OdDbEntityPtr> parts;
+  for (OdDbObjectId id : outer->entityIds()) parts.push_back(OdDbEntity::cast(id.safeOpenObject().get()));
+  ASSERT_EQ(parts.size(), 2u);
+  OdDbBlockReferencePtr nested = as<OdDbBlockReference>(parts[0]);
+  ASSERT_FALSE(nested.isNull());
+  EXPECT_EQ(nested->blockTableRecord(), inner);
+  expectPoint(nested->position(), OdGePoint3d(5, 5, 0), "nested reference");
+  EXPECT_FALSE(as<OdDbLine>(parts[1]).isNull());
+  OdDbBlockTableRecordPtr innerBlock = inner.safeOpenObject();
+  EXPECT_EQ(innerBlock->entityIds().size(), 1u);
+}
+
 struct CodePageCase {
   const char* name;
   std::string header;
