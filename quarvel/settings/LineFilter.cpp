@@ -1,6 +1,7 @@
 #include "quarvel/settings/LineFilter.h"
 
 #include <cstring>
+#include <set>
 
 #include "host/icut.h"
 #include "oddb/OdDbEntity.h"
@@ -21,6 +22,50 @@ CString RowKey(const char* name, int row)
     CString key;
     key.Format("%s_%d", name, row);
     return key;
+}
+
+const char* const kRowKeys[4] = {"Layer", "Color", "LineType", "ColorIndex"};
+
+// The row number that a key of the section names ("Layer_3" and the others,
+// any letter case), or -1 for another key.
+long long RowOfKey(const CString& key)
+{
+    for (const char* name : kRowKeys) {
+        const CString prefixText = CString(name) + "_";
+        const int prefix = prefixText.GetLength();
+        if (key.GetLength() <= prefix || key.Left(prefix).CompareNoCase(prefixText) != 0)
+            continue;
+        long long row = 0;
+        for (int i = prefix; i < key.GetLength(); ++i) {
+            const char c = key[i];
+            if (c < '0' || c > '9')
+                return -1;
+            if (row < (1LL << 40))
+                row = row * 10 + (c - '0');
+        }
+        return row;
+    }
+    return -1;
+}
+
+// The rows 0 to count - 1 worth reading, in order: those the section holds a
+// key of, and the first one it holds none of. Every other row reads as empty
+// texts with colour index -1, equal to that first one, so a damaged "Count"
+// costs no more than the rows that are stored.
+std::vector<int> StoredRows(const char* section, int count)
+{
+    std::set<int> rows;
+    for (const CString& key : ReadSettingKeys(section)) {
+        const long long row = RowOfKey(key);
+        if (row >= 0 && row < count)
+            rows.insert(static_cast<int>(row));
+    }
+    int missing = 0;
+    while (missing < count && rows.count(missing))
+        ++missing;
+    if (missing < count)
+        rows.insert(missing);
+    return std::vector<int>(rows.begin(), rows.end());
 }
 
 bool IsOperator(const sds_resbuf* rb, const char* op)
@@ -92,7 +137,7 @@ void CLineFilterModel::ReadLineFilterSettings()
         return;
     m_highColor = ReadSettingInt(section, "HighColor", 6);
     const int count = ReadSettingInt(section, "Count", 0);
-    for (int i = 0; i < count; ++i) {
+    for (int i : StoredRows(section, count)) {
         const CString layer = ReadSettingText(section, RowKey("Layer", i), "");
         const CString color = ReadSettingText(section, RowKey("Color", i), "");
         const CString linetype = ReadSettingText(section, RowKey("LineType", i), "");
@@ -108,7 +153,7 @@ void CLineFilterModel::WriteLineFilterSettings() const
         return;
     WriteSettingInt(section, "HighColor", m_highColor);
     const int oldCount = ReadSettingInt(section, "Count", 0);
-    for (int i = 0; i < oldCount; ++i) {
+    for (int i : StoredRows(section, oldCount)) {
         RemoveSetting(section, RowKey("Layer", i));
         RemoveSetting(section, RowKey("Color", i));
         RemoveSetting(section, RowKey("LineType", i));

@@ -58,6 +58,29 @@ int ReadSettingTextInt(const char* section, const char* key, const char* defText
     return std::atoi(text);
 }
 
+std::vector<CString> ReadSettingKeys(const char* section)
+{
+    const CString file = IM_GetIniFileName();
+    // The list of names ends with a second NUL; a list cut short answers
+    // size - 2, so the buffer grows until the whole list fits.
+    std::vector<char> buffer(4096);
+    DWORD length = 0;
+    for (;;) {
+        const DWORD size = static_cast<DWORD>(buffer.size());
+        length = GetPrivateProfileString(section, nullptr, "", buffer.data(), size, file);
+        if (length + 2 < size || size >= (1u << 30))
+            break;
+        buffer.assign(buffer.size() * 2, '\0');
+    }
+    std::vector<CString> keys;
+    for (DWORD at = 0; at < length && buffer[at];) {
+        const char* name = buffer.data() + at;
+        keys.emplace_back(name);
+        at += static_cast<DWORD>(std::strlen(name)) + 1;
+    }
+    return keys;
+}
+
 void WriteSettingText(const char* section, const char* key, const char* value)
 {
     const CString file = IM_GetIniFileName();

@@ -2,6 +2,8 @@
 // Typed reads and writes of the settings file (IM_GetIniFileName). Every
 // reader takes a default; a missing file or key is never reported, and the
 // results of the file operations are not examined.
+#include <vector>
+
 #include "mfc/CString.h"
 
 // A text value, at most 99 characters; def when the key is absent.
@@ -12,6 +14,9 @@ int ReadSettingInt(const char* section, const char* key, int def);
 double ReadSettingReal(const char* section, const char* key, const char* defText);
 // Read as text (defText when absent), converted by the atoi rule.
 int ReadSettingTextInt(const char* section, const char* key, const char* defText);
+
+// The key names of a section as the file spells them; none without the file or section.
+std::vector<CString> ReadSettingKeys(const char* section);
 
 void WriteSettingText(const char* section, const char* key, const char* value);
 // "%.4f": 3000 is written as 3000.0000.

@@ -139,6 +139,52 @@ TEST_F(SettingsTest, ACountBeyondTheStoredRowsGivesOneEmptyRow)
     EXPECT_EQ(m.Rows()[1].colorIndex, -1);
 }
 
+// A damaged "Count" far beyond the stored rows reads the rows that are there,
+// in row order, with one row of empty texts for all the missing ones; saving
+// over it removes every old row. Neither walks the missing rows one by one.
+TEST_F(SettingsTest, AHugeCountReadsAndClearsOnlyTheStoredRows)
+{
+    const std::string row0 = "Layer_0=A\r\nColor_0=x\r\nLineType_0=y\r\nColorIndex_0=2\r\n";
+    const std::string row2 = "Layer_2=B\r\nColor_2=x\r\nLineType_2=y\r\nColorIndex_2=3\r\n";
+    const std::string row7 = "layer_7=C\r\nColorIndex_7=4\r\n";
+    struct Case {
+        const char* what;
+        std::string count, rows;
+        std::vector<std::string> read;
+        bool row7Kept;  // beyond the old count: not an old row
+    };
+    const Case cases[] = {
+        {"a gap between stored rows", "2147483647", row0 + row2, {"A/x/y/2", "///-1", "B/x/y/3"}, false},
+        {"no stored row", "2147483647", "", {"///-1"}, false},
+        {"the rows 0 to 2 all stored", "2147483647", row0 + "Layer_1=M\r\n" + row2,
+         {"A/x/y/2", "M///-1", "B/x/y/3", "///-1"}, false},
+        {"a stored row beyond the count is not read", "3", row0 + row7, {"A/x/y/2", "///-1"}, true},
+        {"a key name of either case", "2147483647", row7, {"///-1", "C///4"}, false},
+    };
+    for (const Case& c : cases) {
+        writeIni("[OUTLINE]\r\nCount=" + c.count + "\r\n" + c.rows + "[TABLE]\r\nTitle=kept\r\n");
+        CLineFilterModel m(kOutlineFilter);
+        m.ReadLineFilterSettings();
+        std::vector<std::string> rows;
+        for (const SLineFilterRow& r : m.Rows())
+            rows.push_back(std::string(r.layer) + "/" + std::string(r.colorText) + "/" + std::string(r.linetype) +
+                           "/" + std::to_string(r.colorIndex));
+        EXPECT_EQ(rows, c.read) << c.what;
+
+        CLineFilterModel one(kOutlineFilter);
+        one.AddFilterRow("N", "n", "t", 5);
+        one.WriteLineFilterSettings();
+        EXPECT_TRUE(iniHasLine("Count=1")) << c.what;
+        EXPECT_TRUE(iniHasLine("Layer_0=N")) << c.what;
+        for (const char* k : {"Layer_", "layer_", "Color_", "LineType_", "ColorIndex_"})
+            for (int i : {1, 2})
+                EXPECT_FALSE(iniHasKey(k + std::to_string(i))) << c.what << " " << k << i << "\n" << readIni();
+        EXPECT_EQ(iniHasLine("layer_7=C"), c.row7Kept) << c.what;
+        EXPECT_EQ(iniHasLine("ColorIndex_7=4"), c.row7Kept) << c.what;
+        EXPECT_TRUE(iniHasLine("Title=kept")) << c.what;
+    }
+}
+
 TEST_F(SettingsTest, ModuleFiltersAreBuiltFromTheFile)
 {
     writeIni("[OUTLINE]\r\nCount=1\r\nLayer_0=A\r\nColor_0=" + std::string(GBK("不限")) +
