@@ -25,6 +25,12 @@ TEST(IntersectLinesTest, CrossingsGapsAndOverlaps)
         {{0, 0}, {10, 0}, {-5, 1}, {5, 1}, 2, 1, {5, 1}, "parallel, closer: an end point"},
         {{0, 0}, {10, 0}, {30, 0}, {40, 0}, 2, 0, {}, "collinear without overlap"},
         {{0, 0}, {0, 0}, {0, 0}, {10, 0}, 2, 1, {0, 0}, "a segment without length on the other"},
+        {{0, 0}, {10, 0}, {5, 1e-8}, {20, -1e-8}, 2, 1, {5, 1e-8},
+         "all but collinear, crossing 2.5 past the end: meets at an end of the overlap"},
+        {{0, 400}, {0, 0}, {3e-7, 300}, {-3e-7, 600}, 2, 1, {3e-7, 300}, "all but collinear, overlapping by 100"},
+        {{0, 0}, {10, 0}, {-5, 1}, {5, 1 + 1e-7}, 2, 1, {5, 1 + 1e-7}, "all but parallel, closer: an end point"},
+        {{0, 0}, {10, 0}, {0, 3}, {10, 3 + 1e-7}, 2, 0, {}, "all but parallel, farther than the tolerance"},
+        {{0, 0}, {10, 0}, {20, 0.01}, {40, -0.01}, 2, 0, {}, "a shallow crossing past the end stays apart"},
     };
     for (const Case& c : cases) {
         SPoint3 p(-99, -99);

@@ -97,6 +97,15 @@ TEST_F(Region, LoopsOfTheTypicalLayouts)
              d.line(0, 599, 0, 1, kSlab);
          },
          {600, 300}, true, 1200, 600},
+        {"a right edge of two overlapping lines, one turned by a hair",
+         [](GeomDrawingTest&, qvtest::Drawing& d) {
+             d.line(0, 0, 1200, 0, kSlab);
+             d.line(1200, 0, 1200, 400, kSlab);
+             d.line(1200 + 3e-7, 300, 1200 - 3e-7, 600, kSlab);
+             d.line(1200, 600, 0, 600, kSlab);
+             d.line(0, 600, 0, 0, kSlab);
+         },
+         {600, 300}, true, 1200, 600},
         {"a gap of 10 in the top edge and nothing else",
          [](GeomDrawingTest&, qvtest::Drawing& d) {
              d.line(0, 0, 1200, 0, kSlab);
