@@ -125,6 +125,39 @@ TEST_F(Measure, GrindingLinesMarkTheSidesTheyLieOn)
     }
 }
 
+TEST_F(Measure, GrindingLinesAreFoundUnderAnyUserCoordinateSystem)
+{
+    // The host reads window corners in user coordinates: the slab's world
+    // extents must reach it converted, or the grinding window lands beside
+    // the slab.
+    struct Case { SPoint3 origin; double xAxisDeg; const char* what; };
+    const Case cases[] = {
+        {{0, 0}, 0, "world"},
+        {{5000, 0}, 0, "moved 5000 along x"},
+        {{-300, 200}, 0, "moved into the slab"},
+        {{3000, -2000}, 30, "moved and turned by 30 degrees"},
+        {{-4000, 0}, 90, "moved and turned by 90 degrees"},
+        {{0, 0}, 180, "turned by 180 degrees"},
+    };
+    for (const Case& c : cases) {
+        d.renew();
+        const double origin[3] = {c.origin.x, c.origin.y, 0};
+        const double x[3] = {std::cos(Deg(c.xAxisDeg)), std::sin(Deg(c.xAxisDeg)), 0};
+        const double y[3] = {-std::sin(Deg(c.xAxisDeg)), std::cos(Deg(c.xAxisDeg)), 0};
+        ichost::session().setUcs(origin, x, y);
+        rect(0, 0, 1200, 600);
+        d.line(0, 600, 1200, 600, kGrind);
+        d.line(0, 0, 0, 600, kGrind);
+        d.line(0, 900, 1200, 900, kGrind);  // beyond the slab: on no side
+        const CSlabRegion r(SPoint3(300, 300), 0);
+        ASSERT_TRUE(r.Found()) << c.what;
+        EXPECT_DOUBLE_EQ(r.GetGrindUp(), 1200) << c.what;
+        EXPECT_DOUBLE_EQ(r.GetGrindLeft(), 600) << c.what;
+        EXPECT_EQ(r.GetGrindDown(), 0) << c.what;
+        EXPECT_EQ(r.GetGrindRight(), 0) << c.what;
+    }
+}
+
 TEST_F(Measure, ABlockReferenceBeforeTheGrindingLinesHidesNone)
 {
     const OdDbObjectId b = d.block(L"MARK");
