@@ -34,6 +34,8 @@ public:
     OdResult setName(const OdString& name);
 
     // Erasing a block erases its entities with it (and bringing it back, them).
+    // Model and paper space, and a block that references use, are not erased
+    // (eNotApplicable).
     OdResult erase(bool eraseIt = true);
 
     // Extents of the entities (in block coordinates).

@@ -140,6 +140,13 @@ OdResult OdDbBlockTableRecord::setName(const OdString& name) { return OdDbSymbol
 
 OdResult OdDbBlockTableRecord::erase(bool eraseIt) {
     if (eraseIt && isLayout()) return eNotApplicable;  // model and paper space stay
+    if (eraseIt) {
+        // A definition that references still draw stays: without it they
+        // would name no block (and a file written then would be invalid).
+        OdDbObjectIdArray refs;
+        getBlockReferenceIds(refs);
+        if (!refs.isEmpty()) return eNotApplicable;
+    }
     OdResult r = OdDbSymbolTableRecord::erase(eraseIt);
     if (r != eOk) return r;
     for (const auto& id : m_entities) {

@@ -142,6 +142,35 @@ TEST_F(DbTables, ErasingABlockFreesItsNameAndErasesItsEntities) {
     EXPECT_FALSE(ms->isErased());
 }
 
+TEST_F(DbTables, ABlockThatReferencesUseIsNotErased) {
+    OdDbObjectId used = addBlock(L"USED"), outer = addBlock(L"OUTER");
+    OdDbBlockReferencePtr r = OdDbBlockReference::createObject();
+    r->setBlockTableRecord(used);
+    OdDbObjectId refId = add(r.get());
+    r = nullptr;
+    OdDbObjectId nestedId;
+    {
+        OdDbBlockTableRecordPtr b = outer.safeOpenObject(OdDb::kForWrite);
+        OdDbBlockReferencePtr nested = OdDbBlockReference::createObject();
+        nested->setBlockTableRecord(used);
+        nestedId = b->appendOdDbEntity(nested);
+    }
+    // Each live reference, in model space or inside another block, keeps it.
+    for (OdDbObjectId holder : {refId, nestedId}) {
+        OdDbBlockTableRecordPtr b = used.safeOpenObject(OdDb::kForWrite);
+        EXPECT_EQ(b->erase(), eNotApplicable);
+        EXPECT_FALSE(b->isErased());
+        b->close();
+        OdDbBlockTablePtr bt = db->getBlockTableId().safeOpenObject();
+        EXPECT_EQ(bt->getAt(L"USED"), used);
+        bt->close();
+        holder.safeOpenObject(OdDb::kForWrite)->erase();
+    }
+    OdDbBlockTableRecordPtr b = used.safeOpenObject(OdDb::kForWrite);
+    EXPECT_EQ(b->erase(), eOk);
+    EXPECT_TRUE(b->isErased());
+}
+
 TEST_F(DbTables, GroupsHoldMembersUnderAnonymousNames) {
     OdDbObjectId a = add(new OdDbPoint), b = add(new OdDbPoint), c = add(new OdDbPoint);
     OdDbObjectId g1, g2;
