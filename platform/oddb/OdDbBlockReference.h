@@ -50,6 +50,9 @@ public:
     OdResult dwgInFields(OdDbDwgFiler* filer);
     OdResult dwgOutFields(OdDbDwgFiler* filer) const;
     void getPieces(OdArray<Piece>& pieces) const;
+    // The copy carries copies of the attributes (added with it to a database),
+    // never the originals' identifiers, so changing it leaves them alone.
+    OdDbObjectPtr clone() const;
 
     // Block identifier without the open check (database internals).
     OdDbObjectId blockIdRaw() const { return m_block; }

@@ -278,6 +278,26 @@ void OdDbBlockReference::forEachSubent(void (*fn)(OdDbEntity*, void*), void* ctx
     for (auto& a : m_pending) fn(a.get(), ctx);
 }
 
+OdDbObjectPtr OdDbBlockReference::clone() const {
+    OdDbObjectPtr c = OdDbEntity::clone();
+    OdDbBlockReference* copy = OdDbBlockReference::cast(c.get());
+    if (!copy) return c;
+    copy->m_attributes.clear();
+    copy->m_pending.clear();
+    for (const auto& id : m_attributes) {
+        OdDbObject* o = odDbRawObject(id);
+        if (!o || o->isErased()) continue;
+        OdDbReadScope scope(o);
+        OdDbObjectPtr a = o->clone();
+        if (OdDbAttribute* att = OdDbAttribute::cast(a.get())) copy->m_pending.append(OdSmartPtr<OdDbAttribute>(att));
+    }
+    for (const auto& a : m_pending) {
+        OdDbObjectPtr ac = a->clone();
+        if (OdDbAttribute* att = OdDbAttribute::cast(ac.get())) copy->m_pending.append(OdSmartPtr<OdDbAttribute>(att));
+    }
+    return c;
+}
+
 // Copies of the block's entities in world coordinates (attribute definitions left out).
 static void transformedContents(const OdDbBlockReference* ref, OdArray<OdDbEntityPtr>& out) {
     OdDbBlockTableRecord* b = rawBlock(ref->blockIdRaw());
@@ -311,6 +331,10 @@ OdResult OdDbBlockReference::getGeomExtents(OdGeExtents3d& extents) const {
         if (a->isInvisible()) continue;
         OdGeExtents3d x;
         if (a->getGeomExtents(x) == eOk) e.addExt(x);
+    }
+    for (const auto& a : m_pending) {
+        OdGeExtents3d x;
+        if (!a->isInvisible() && a->getGeomExtents(x) == eOk) e.addExt(x);
     }
     if (!e.isValidExtents()) {
         e.addPoint(m_position);
@@ -352,6 +376,11 @@ bool OdDbBlockReference::worldDraw(OdGiWorldDraw* wd) const {
         if (!o || o->isErased()) continue;
         OdDbEntity* a = static_cast<OdDbEntity*>(o);
         OdDbReadScope scope(a);
+        t.setTrueColor(a->color().isByBlock() ? mine : a->color());
+        t.setLayer(a->layerId());
+        a->worldDraw(wd);
+    }
+    for (const auto& a : m_pending) {
         t.setTrueColor(a->color().isByBlock() ? mine : a->color());
         t.setLayer(a->layerId());
         a->worldDraw(wd);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "db_testing.h"
+#include "oddb/gi/OdGiPrimitiveRecorder.h"
 
 namespace {
 
@@ -226,6 +227,57 @@ TEST_F(DbInsert, ScaledRotatedBlockReferenceExtentsIncludeAttributes) {
     EXPECT_NEAR(all.maxPoint().y, attExt.maxPoint().y, 1e-9);
     EXPECT_NEAR(all.maxPoint().x, std::max(100.0, attExt.maxPoint().x), 1e-9);
     EXPECT_GT(attExt.maxPoint().y, 130);
+}
+
+TEST_F(DbInsert, NestedReferenceAttributesShowTransformedAndStayWhereTheyAre) {
+    // OUTER holds a reference to INNER whose attribute lies off INNER's line.
+    OdDbObjectId inner, outer, attId;
+    {
+        OdDbBlockTablePtr bt = db->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+        OdDbBlockTableRecordPtr in = OdDbBlockTableRecord::createObject();
+        in->setName(L"INNER");
+        inner = bt->add(in);
+        in->appendOdDbEntity(OdDbLinePtr(new OdDbLine(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0))));
+        OdDbBlockTableRecordPtr out = OdDbBlockTableRecord::createObject();
+        out->setName(L"OUTER");
+        outer = bt->add(out);
+        OdDbBlockReferencePtr nested = OdDbBlockReference::createObject();
+        nested->setBlockTableRecord(inner);
+        out->appendOdDbEntity(nested);
+        OdDbAttributePtr a = OdDbAttribute::createObject();
+        a->setTag(L"T");
+        a->setTextString(L"X");
+        a->setHeight(2);
+        a->setPosition(OdGePoint3d(20, 5, 0));
+        attId = nested->appendAttribute(a);
+    }
+    OdDbBlockReferencePtr ref = OdDbBlockReference::createObject();
+    ref->setBlockTableRecord(outer);
+    ref->setPosition(OdGePoint3d(100, 0, 0));
+    ref->setScaleFactors(OdGeScale3d(2, 2, 2));
+    OdDbObjectId refId = add(ref.get());
+    ref = nullptr;
+
+    OdGeExtents3d attBox;
+    {
+        OdDbAttributePtr a = attId.safeOpenObject();
+        ASSERT_EQ(a->getGeomExtents(attBox), eOk);
+    }
+    for (int pass = 0; pass < 3; ++pass) {
+        OdDbBlockReferencePtr r = refId.safeOpenObject();
+        OdGeExtents3d e;
+        ASSERT_EQ(r->getGeomExtents(e), eOk);
+        // The attribute's box doubled and moved with the outer reference.
+        expectNear(e.minPoint(), OdGePoint3d(100, 0, 0));
+        EXPECT_NEAR(e.maxPoint().x, 100 + 2 * attBox.maxPoint().x, 1e-9) << pass;
+        EXPECT_NEAR(e.maxPoint().y, 2 * attBox.maxPoint().y, 1e-9) << pass;
+        OdGiPrimitiveRecorder rec(db.get());
+        r->worldDraw(&rec);
+        r->close();
+        OdDbAttributePtr a = attId.safeOpenObject();
+        expectNear(a->position(), OdGePoint3d(20, 5, 0));
+        EXPECT_NEAR(a->height(), 2, 1e-12);
+    }
 }
 
 // A line-per-entity text format for the file tests: "LINE x1 y1 x2 y2".
