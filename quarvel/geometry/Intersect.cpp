@@ -75,7 +75,12 @@ int IntersectLineArc(const SPoint3& l1in, const SPoint3& l2in, const SPoint3& si
 
 namespace {
 
-// Crossings of two circles whose centres are apart, kept when on both sweeps.
+// Crossings of two circles whose centres are apart, kept when on both sweeps
+// (widened by the working tolerance). Two crossings no farther apart than
+// twice that tolerance count as one meeting: touching circles, or, on a
+// small arc, a crossing at its end and a second one just past that end,
+// which the widened sweep would take for a closed gap. The one on both
+// sweeps as drawn is kept.
 int CrossingCircles(const SPoint3& s1, const SPoint3& e1, const SPoint3& c1, double r1, const SPoint3& s2,
                     const SPoint3& e2, const SPoint3& c2, double r2, SPoint3& p1, SPoint3& p2,
                     const SGeomTolerance& tol)
@@ -89,16 +94,25 @@ int CrossingCircles(const SPoint3& s1, const SPoint3& e1, const SPoint3& c1, dou
     const double hh = r1 * r1 - a * a;
     const double h = hh > 0 ? std::sqrt(hh) : 0;
     const SPoint3 candidates[2] = {Polar(m, base + kHalfPi, h), Polar(m, base - kHalfPi, h)};
-    const int tries = h * h > tol.work * tol.work ? 2 : 1;  // touching circles meet once
+    const double a1 = Angle(c1, s1), b1 = Angle(c1, e1), a2 = Angle(c2, s2), b2 = Angle(c2, e2);
+    auto onBoth = [&](const SPoint3& q, double t1, double t2) {
+        return AngleInSweep(a1, b1, Angle(c1, q), t1) && AngleInSweep(a2, b2, Angle(c2, q), t2);
+    };
+    bool valid[2], drawn[2];
+    for (int i = 0; i < 2; ++i) {
+        valid[i] = onBoth(candidates[i], tol.work / r1, tol.work / r2);
+        drawn[i] = valid[i] && onBoth(candidates[i], kSweepTol, kSweepTol);
+    }
+    if (valid[0] && valid[1] && !(h > tol.work)) {
+        const int keep = drawn[1] && !drawn[0] ? 1 : 0;
+        valid[1 - keep] = false;
+    }
     int n = 0;
-    for (int i = 0; i < tries; ++i) {
-        const SPoint3& q = candidates[i];
-        if (AngleInSweep(Angle(c1, s1), Angle(c1, e1), Angle(c1, q), tol.work / r1) &&
-            AngleInSweep(Angle(c2, s2), Angle(c2, e2), Angle(c2, q), tol.work / r2)) {
-            (n == 0 ? p1 : p2) = q;
+    for (int i = 0; i < 2; ++i)
+        if (valid[i]) {
+            (n == 0 ? p1 : p2) = candidates[i];
             ++n;
         }
-    }
     return n;
 }
 

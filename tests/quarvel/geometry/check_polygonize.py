@@ -181,6 +181,23 @@ def arc_slabs(rng):
     return p
 
 
+def rounded_slabs(rng):
+    """Slabs with filleted corners (radii from well under the turn probe's
+    radius to tens of units) and some with a concave side, as closed
+    polylines with bulges, a seam apart."""
+    p = Plan()
+    quarter = math.tan(math.pi / 8)
+    x = 0.0
+    for k in range(8):
+        w, h = rng.uniform(400, 1200), rng.uniform(300, 800)
+        f = rng.choice([0.2, 0.4, 1.0, rng.uniform(2, 80)])
+        side = -rng.uniform(0.05, 0.3) if k % 3 == 1 else 0.0   # the right side bowed inwards
+        p.pline([(x + f, 0, 0), (x + w - f, 0, quarter), (x + w, f, side), (x + w, h - f, quarter),
+                 (x + w - f, h, 0), (x + f, h, quarter), (x, h - f, 0), (x, f, quarter)], True)
+        x += w + rng.uniform(3, 8)
+    return p
+
+
 def run_tool(plan, picks):
     tool = os.path.join(os.environ.get("QV_BIN", "."), "qv_slab_loops")
     with tempfile.NamedTemporaryFile("w", suffix=".plan", delete=False) as f:
@@ -237,9 +254,18 @@ def check(name, plan, rng, count=150):
 def main():
     ok = True
     for seed in (1, 2, 3, 4, 5):
-        for name, make in (("seam grid", seam_grid), ("merged cells", merged_cells), ("arc slabs", arc_slabs)):
+        for name, make in (("seam grid", seam_grid), ("merged cells", merged_cells), ("arc slabs", arc_slabs),
+                           ("rounded slabs", rounded_slabs)):
             rng = random.Random(seed * 100 + len(name))
             ok &= check(f"{name} #{seed}", make(rng), rng)
+    # Under a small intersection tolerance (below a quarter of the turn
+    # probe's radius) arcs must still be left and slabs close.
+    for seed in (1, 2, 3):
+        for name, make in (("arc slabs", arc_slabs), ("rounded slabs", rounded_slabs)):
+            rng = random.Random(seed * 1000 + len(name))
+            plan = make(rng)
+            plan.lines.insert(0, "ERROR 0.1")
+            ok &= check(f"{name}, tolerance 0.1, #{seed}", plan, rng)
     return 0 if ok else 1
 
 

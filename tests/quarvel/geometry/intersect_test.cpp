@@ -108,6 +108,36 @@ TEST(IntersectArcsTest, SameCircleDifferentCirclesAndCrossings)
         << "circles apart";
 }
 
+TEST(IntersectArcsTest, ASmallArcMeetsAnotherAtItsEndNotAtATolerancePhantom)
+{
+    // A fillet of radius 1 (0 to 90 degrees about the origin) and an arc of
+    // radius 20 that starts at the fillet's end (1, 0) and crosses the
+    // fillet's circle again at -55 degrees, outside the fillet. Within the
+    // working tolerance 2 that second crossing is as near the fillet's end
+    // as a gap the tolerance closes, but the two arcs meet at (1, 0) alone.
+    const SPoint3 c1(0, 0), s1(1, 0), e1(0, 1);
+    const SPoint3 q(std::cos(-55 * M_PI / 180), std::sin(-55 * M_PI / 180));
+    const double chord = Distance(s1, q);
+    const SPoint3 mid((s1.x + q.x) / 2, (s1.y + q.y) / 2);
+    const SPoint3 c2(mid.x - 20 * (q.y - s1.y) / chord, mid.y + 20 * (q.x - s1.x) / chord);
+    const double r2 = Distance(c2, s1);
+    const SPoint3 e2 = Polar(c2, 170 * M_PI / 180, r2);  // from (1, 0) on through the crossing at -55 degrees
+    ASSERT_TRUE(AngleInSweep(Angle(c2, s1), Angle(c2, e2), Angle(c2, q), 1e-11)) << "the phantom lies on the large arc";
+    for (double work : {2.0, 0.5}) {
+        SPoint3 p1(-99, -99), p2(-99, -99);
+        ASSERT_EQ(IntersectArcs(s1, e1, c1, s1, e2, c2, p1, p2, Tol(work)), 1) << work;
+        EXPECT_NEAR(p1.x, 1, 1e-9) << work;
+        EXPECT_NEAR(p1.y, 0, 1e-9) << work;
+        ASSERT_EQ(IntersectArcs(s1, e2, c2, s1, e1, c1, p1, p2, Tol(work)), 1) << work << ", arcs exchanged";
+        EXPECT_NEAR(p1.x, 1, 1e-9) << work;
+        EXPECT_NEAR(p1.y, 0, 1e-9) << work;
+    }
+    // Circles that touch within the tolerance still meet once.
+    SPoint3 p1, p2;
+    ASSERT_EQ(IntersectArcs({10, 0}, {-10, 0}, c1, {30, 0}, {10.5, 0}, {20.25, 0}, p1, p2, Tol(2)), 1);
+    EXPECT_NEAR(p1.x, 10, 0.3);
+}
+
 TEST(IntersectPiecesTest, DispatchAndHint)
 {
     const SBoundLines ray = SBoundLines::Line({-200, 0}, {200, 0});

@@ -1,4 +1,4 @@
-// Test tool: reads a floor plan (LINE, ARC, CIRCLE, PLINE and PICK lines),
+// Test tool: reads a floor plan (LINE, ARC, CIRCLE, PLINE, ERROR and PICK lines),
 // draws it on the outline layer of a fresh drawing and prints, for every
 // pick, the slab loop found around it as a ring of points (arcs sampled in
 // their direction of travel), or NONE with the reason.
@@ -83,6 +83,10 @@ int main(int argc, char** argv)
             while (s >> a >> b >> c)
                 v.push_back({a, b, c});
             d.polyline(v, closed != 0, kSlab);
+        } else if (kind == "ERROR" && s >> a) {
+            // ERROR e: the intersection tolerance setting, paper units
+            g_Environment.Error = a;
+            UpdateDerivedSettings();
         } else if (kind == "PICK" && s >> a >> b) {
             picks.emplace_back(a, b);
         }
