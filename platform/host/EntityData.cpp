@@ -19,6 +19,7 @@
 #include "oddb/OdDbBlockTableRecord.h"
 #include "oddb/OdDbCircle.h"
 #include "oddb/OdDbDatabase.h"
+#include "oddb/OdDbDwgFiler.h"
 #include "oddb/OdDbLayerTable.h"
 #include "oddb/OdDbLayerTableRecord.h"
 #include "oddb/OdDbLine.h"
@@ -465,11 +466,22 @@ int icdbEntMod(const sds_resbuf* list)
     if (const sds_resbuf* type = findGroup(list, 0))
         if (!type->resval.rstring || !equalsNoCase(type->resval.rstring, dxfTypeName(e).toGbk()))
             return RTERROR;   // an entity keeps its type
+    // A list that is refused part way leaves the entity as it was: its state
+    // is kept before the first group is written and put back on failure.
+    OdDbMemoryFiler saved(db, OdDbDwgFiler::kUndoFiler);
     bool ok = false;
     try {
+        e->dwgOutFields(&saved);
         ok = applyList(e, list, db);
     } catch (const OdError&) {
         ok = false;
+    }
+    if (!ok) {
+        try {
+            saved.rewind();
+            e->dwgInFields(&saved);
+        } catch (const OdError&) {
+        }
     }
     markDrawingChanged();
     return ok ? RTNORM : RTERROR;

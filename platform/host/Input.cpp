@@ -28,7 +28,10 @@ int g_pendingBits = 0;
 std::string g_pendingKeywords;
 std::string g_lastKeyword;
 
-// The keyword a typed answer names: the whole word in any case, or its capital letters.
+// The keyword a typed answer names. A keyword's capitals are its
+// abbreviation ("LType": LT); when they lead the keyword every longer
+// beginning of it names it too (LTY, LTYP, LTYPE). "LTYPE,LT" gives the
+// abbreviation after a comma. Otherwise the whole word, in any case.
 bool matchKeyword(const std::string& keywords, const std::string& typedGbk, std::string& found)
 {
     const std::string t = upper(trim(typedGbk));
@@ -38,11 +41,21 @@ bool matchKeyword(const std::string& keywords, const std::string& typedGbk, std:
         std::string key = k;
         if (!key.empty() && key[0] == '_')
             key = key.substr(1);
-        std::string caps;
-        for (char c : key)
-            if (c >= 'A' && c <= 'Z')
-                caps += c;
-        if (upper(key) == t || (!caps.empty() && caps == t)) {
+        std::string abbreviation;
+        const std::size_t comma = key.find(',');
+        if (comma != std::string::npos) {
+            abbreviation = upper(key.substr(comma + 1));
+            key = key.substr(0, comma);
+        } else {
+            for (char c : key)
+                if (c >= 'A' && c <= 'Z')
+                    abbreviation += c;
+        }
+        const std::string whole = upper(key);
+        const bool leading = !abbreviation.empty() && whole.compare(0, abbreviation.size(), abbreviation) == 0;
+        const bool named = t == whole || t == abbreviation ||
+                           (leading && t.size() > abbreviation.size() && whole.compare(0, t.size(), t) == 0);
+        if (named && !key.empty()) {
             found = key;
             return true;
         }
@@ -127,6 +140,19 @@ int getPointImpl(const sds_point base, const char* prompt, sds_point result, con
     }
 }
 
+// Digits with an optional sign, as an integer is typed.
+bool wholeNumberText(const std::string& line)
+{
+    const std::string t = trim(line);
+    std::size_t i = !t.empty() && (t[0] == '-' || t[0] == '+') ? 1 : 0;
+    if (i == t.size())
+        return false;
+    for (; i < t.size(); ++i)
+        if (t[i] < '0' || t[i] > '9')
+            return false;
+    return true;
+}
+
 // A number, optionally constrained by the RSG bits.
 int getNumberImpl(const char* prompt, double& value, bool integer, const sds_point base, bool angle)
 {
@@ -146,6 +172,8 @@ int getNumberImpl(const char* prompt, double& value, bool integer, const sds_poi
         }
         double v = 0;
         bool ok = a.kind == Answer::kLine && parseNumber(a.line, v);
+        if (ok && integer && !wholeNumberText(a.line))
+            ok = false;   // "3.0" or "3e0" is no integer answer
         if (ok && angle)
             v = v * M_PI / 180.0;
         double last[3], p[3];

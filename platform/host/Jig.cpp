@@ -30,6 +30,10 @@ void IcEdJig::setKeywordList(const char* keywords) { keywords_ = keywords ? keyw
 IcEdJig::DragStatus IcEdJig::drag()
 {
     haveSample_ = false;
+    // The cursor stands at the last point until the first move.
+    double start[3];
+    session().lastPoint(start);
+    session().ucsToWorld(start, cursor_, false);
     for (;;) {
         const std::string prompt = prompt_.empty() ? std::string("\n指定点: ") : GbkToUtf8(prompt_);
         Answer a;
@@ -41,7 +45,23 @@ IcEdJig::DragStatus IcEdJig::drag()
             continue;
         }
         std::string line = trim(a.line);
-        if (line.empty()) {
+        const bool moving = startsWithNoCase(line, "move ");
+        if (moving)
+            line = trim(line.substr(5));
+        double last[3], p[3];
+        session().lastPoint(last);
+        const bool isPoint = parsePoint(line, last, p);
+        if (!isPoint && !haveSample_) {
+            // A host samples the cursor as soon as the drag starts, so the
+            // jig's input controls and keywords hold for its first answer.
+            final_ = false;
+            const DragStatus st = sampler();
+            if (st == kNormal)
+                update();
+            if (st == kCancel)
+                return kCancel;
+        }
+        if (!moving && line.empty()) {
             if (controls_ & kNullResponseAccepted)
                 return kNull;
             session().newLine();
@@ -52,12 +72,7 @@ IcEdJig::DragStatus IcEdJig::drag()
         for (std::size_t i = 0; i < kws.size() && i < 9; ++i)
             if (equalsNoCase(Utf8ToGbk(line), kws[i]))
                 return static_cast<DragStatus>(kKW1 + static_cast<int>(i));
-        const bool moving = startsWithNoCase(line, "move ");
-        if (moving)
-            line = trim(line.substr(5));
-        double last[3], p[3];
-        session().lastPoint(last);
-        if (!parsePoint(line, last, p)) {
+        if (!isPoint) {
             session().newLine();
             session().write("需要点。\n");
             continue;

@@ -204,14 +204,17 @@ int interactiveSelection(const Filter* filter, std::vector<OdDbObjectId>& chosen
         } else if (key == "W" || key == "C") {
             double c1[3], c2[3];
             bool ok;
-            if (w.size() == 3)
+            if (w.size() == 3) {
                 ok = parsePoint(w[1], last, c1) && parsePoint(w[2], c1, c2);
-            else if (w.size() == 1)
-                ok = readPoint("\n指定第一个角点: ", c1) && readPoint("\n指定对角点: ", c2);
-            else
+            } else if (w.size() == 1) {
+                // Escape at a corner ends the whole selection, as at the selection prompt.
+                if (!readPoint("\n指定第一个角点: ", c1) || !readPoint("\n指定对角点: ", c2))
+                    return RTCAN;
+                ok = true;
+            } else {
                 ok = false;
+            }
             if (!ok) {
-                if (session().endOfInput()) return RTCAN;
                 session().newLine();
                 session().write("窗口需要两个角点: " + key + " x1,y1 x2,y2\n");
                 continue;

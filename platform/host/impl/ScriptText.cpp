@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <algorithm>
 
 namespace ichost {
 
@@ -109,10 +111,20 @@ std::string formatNumber(double value)
     if (value == 0)
         return "0";
     char buf[64];
-    for (int precision = 1; precision <= 17; ++precision) {
+    int precision = 1;
+    for (; precision <= 17; ++precision) {
         std::snprintf(buf, sizeof buf, "%.*g", precision, value);
         if (std::strtod(buf, nullptr) == value)
             break;
+    }
+    // Whole numbers and ordinary magnitudes are typed without an exponent
+    // (30, not 3e+01); only very small or very large ones keep it.
+    const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    if (std::strchr(buf, 'e') && exponent >= -4 && exponent < 17) {
+        char fixed[64];
+        std::snprintf(fixed, sizeof fixed, "%.*f", std::max(0, precision - 1 - exponent), value);
+        if (std::strtod(fixed, nullptr) == value)
+            return fixed;
     }
     return buf;
 }

@@ -18,7 +18,8 @@ bool parseNumber(const std::string& text, double& value);
 // "x,y", "x,y,z" (z defaults to 0), "@dx,dy[,dz]" relative to last, "@" = last.
 bool parsePoint(const std::string& text, const double last[3], double out[3]);
 
-// Shortest text that reads back as the same double ("0.5", "12", "1e-07").
+// Shortest text that reads back as the same double ("0.5", "30", "1e-07"),
+// without an exponent for ordinary magnitudes.
 std::string formatNumber(double value);
 std::string formatPoint(const double p[3], bool withZ);
 

@@ -1,5 +1,7 @@
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <map>
 
 #include "DrawingFixture.h"
@@ -112,6 +114,62 @@ TEST_F(EntityLists, ModifyWritesBackAndRefusesBadValues)
     EXPECT_EQ(icdbEntMod(l2), RTERROR);
     icutRelRb(l2);
     EXPECT_EQ(icdbEntGet(unknown), nullptr);
+}
+
+// The whole data list as text, for comparing an entity before and after.
+std::string listText(const sds_name n)
+{
+    sds_resbuf* apps = icutBuildList(RTSTR, "*", 0);
+    sds_resbuf* list = icdbEntGetX(n, apps);
+    icutRelRb(apps);
+    std::string out;
+    for (const sds_resbuf* rb = list; rb; rb = rb->rbnext) {
+        out += std::to_string(rb->restype) + "=";
+        switch (icutValueKind(rb->restype)) {
+        case RTSTR: out += rb->resval.rstring ? rb->resval.rstring : ""; break;
+        case RTREAL: out += std::to_string(rb->resval.rreal); break;
+        case RT3DPOINT:
+            for (double v : rb->resval.rpoint) out += std::to_string(v) + ",";
+            break;
+        case RTSHORT: out += std::to_string(rb->resval.rint); break;
+        case RTLONG: out += std::to_string(rb->resval.rlong); break;
+        default: break;
+        }
+        out += " ";
+    }
+    icutRelRb(list);
+    return out;
+}
+
+TEST_F(EntityLists, RefusedModifyLeavesTheEntityAsItWas)
+{
+    ASSERT_EQ(icdbRegApp("QV_KEPT"), RTNORM);
+    const sds_point moved = {50, 60, 0};
+    struct Case { const char* what; OdDbObjectId id; std::function<sds_resbuf*(const sds_name)> list; };
+    const Case cases[] = {
+        {"line: a new end, then an application never registered", line(0, 0, 1, 0),
+         [&](const sds_name n) { return icutBuildList(-1, n, 11, moved, -3, 1001, "QV_UNREGISTERED", 1070, 1, 0); }},
+        {"circle: a new centre and layer, then a negative radius", circle(0, 0, 2),
+         [&](const sds_name n) { return icutBuildList(-1, n, 8, "ELSEWHERE", 10, moved, 40, -1.0, 0); }},
+        {"text: new words and position, then an unknown style", text(0, 0, 2.5, L"原文"),
+         [&](const sds_name n) { return icutBuildList(-1, n, 1, "NEW", 10, moved, 7, "NO_SUCH_STYLE", 0); }},
+        {"polyline: new vertices, then an application never registered", polyline({{0, 0}, {1, 0}, {1, 1}}, false),
+         [&](const sds_name n) {
+             return icutBuildList(-1, n, 10, moved, 10, moved, -3, 1001, "QV_UNREGISTERED", 1000, "x", 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        sds_name n;
+        ASSERT_EQ(oddbGetAdsName(n, c.id), eOk);
+        sds_resbuf* keep = icutBuildList(-1, n, -3, 1001, "QV_KEPT", 1070, 9, 0);
+        ASSERT_EQ(icdbEntMod(keep), RTNORM) << c.what;
+        icutRelRb(keep);
+        const std::string before = listText(n);
+        sds_resbuf* bad = c.list(n);
+        EXPECT_EQ(icdbEntMod(bad), RTERROR) << c.what;
+        icutRelRb(bad);
+        EXPECT_EQ(listText(n), before) << c.what;
+    }
 }
 
 TEST_F(EntityLists, MakeEveryTypeThenGetItBack)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "HostFixture.h"
+#include "host/impl/ScriptText.h"
 #include "win/Codepage.h"
 
 namespace {
@@ -81,6 +82,45 @@ TEST_F(Input, KeywordsAnswerRtKword)
     icedInitGet(0, "Yes Next");
     EXPECT_EQ(icedGetKword("[Yes/Next]: ", kw), RTCAN);
     EXPECT_EQ(countInTranscript("无效的选项关键字"), 1);
+}
+
+TEST_F(Input, KeywordsByAbbreviationOrAnyLongerBeginning)
+{
+    struct Case { const char* keywords; const char* typed; int status; const char* keyword; };
+    const Case cases[] = {
+        {"LType Color", "LT", RTNORM, "LType"},
+        {"LType Color", "lty", RTNORM, "LType"},
+        {"LType Color", "LTYPE", RTNORM, "LType"},
+        {"LType Color", "L", RTCAN, ""},          // shorter than the abbreviation
+        {"LType Color", "LTX", RTCAN, ""},        // not a beginning of the keyword
+        {"Yes No", "ye", RTNORM, "Yes"},
+        {"eXit Mark", "x", RTNORM, "eXit"},       // capitals inside: the abbreviation or the whole word
+        {"eXit Mark", "exit", RTNORM, "eXit"},
+        {"eXit Mark", "ex", RTCAN, ""},
+        {"LTYPE,LT Color", "lt", RTNORM, "LTYPE"},
+        {"LTYPE,LT Color", "LTYP", RTNORM, "LTYPE"},
+        {"Mark Back", "M", RTNORM, "Mark"},
+    };
+    for (const Case& c : cases) {
+        ichost::session().reset();
+        ichost::session().setUserIo(&io);
+        io.lines.assign({c.typed});
+        icedInitGet(0, c.keywords);
+        char kw[512] = "";
+        EXPECT_EQ(icedGetKword("? ", kw), c.status) << c.keywords << " / " << c.typed;
+        if (c.status == RTNORM) {
+            EXPECT_STREQ(kw, c.keyword) << c.keywords << " / " << c.typed;
+        }
+    }
+}
+
+TEST_F(Input, AnIntegerIsTypedWithoutDecimalsOrExponent)
+{
+    script({"3.0", "3e0", "+", "99999", "-12"});
+    int i = 0;
+    EXPECT_EQ(icedGetInt(GBK("整数: "), &i), RTNORM);
+    EXPECT_EQ(i, -12);
+    EXPECT_EQ(countInTranscript("需要整数值。"), 4);
 }
 
 TEST_F(Input, NumbersDistancesAnglesStrings)
@@ -339,6 +379,23 @@ TEST_F(Command, CmdEchoZeroHidesTheFedDialogue)
     ASSERT_EQ(icedSetVar("CMDECHO", &off), RTNORM);
     EXPECT_EQ(icedCommand(RTSTR, "T_ASK", RTPOINT, p, RTREAL, 4.5, RTSTR, "x", 0), RTNORM);
     EXPECT_EQ(countInTranscript("点: 1,2\n"), 1);
+}
+
+TEST_F(Command, FedNumbersAreTypedAsAUserWouldTypeThem)
+{
+    struct Case { double value; const char* typed; };
+    const Case cases[] = {
+        {30, "30"},          {1200, "1200"},  {-2000, "-2000"},         {0.5, "0.5"},
+        {0.1, "0.1"},        {1e-4, "0.0001"}, {123456789.125, "123456789.125"},
+        {1e-7, "1e-07"},     {1e20, "1e+20"}, {0, "0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ichost::formatNumber(c.value), c.typed);
+        EXPECT_EQ(std::strtod(ichost::formatNumber(c.value).c_str(), nullptr), c.value) << c.typed;
+    }
+    // A fed scale of 80 is echoed as 80, not 8e+01.
+    EXPECT_EQ(icedCommand(RTSTR, "T_ASK", RTSTR, "0,0", RTREAL, 80.0, RTSTR, "s", 0), RTNORM);
+    EXPECT_EQ(countInTranscript("值: 80\n"), 1) << io.transcript;
 }
 
 TEST_F(Command, ResultBufferFormRunsTheSame)

@@ -88,6 +88,36 @@ TEST_F(Jig, EscapeEnterAndEndOfInput)
     EXPECT_EQ(icdbEntLast(last), RTERROR);   // nothing was appended
 }
 
+// The jig sets its controls and keywords in its sampler, as jigs do: they
+// hold for the first answer of the drag too, before any cursor move.
+TEST_F(Jig, TheFirstAnswerFollowsTheControlsTheSamplerSets)
+{
+    class KeywordJig : public PointJig {
+    public:
+        using PointJig::PointJig;
+        DragStatus sampler() override
+        {
+            setKeywordList("Undo");
+            return PointJig::sampler();
+        }
+    };
+    struct Case { std::vector<const char*> lines; IcEdJig::DragStatus status; std::size_t left; };
+    const Case cases[] = {
+        {{"", "5,5"}, IcEdJig::kNull, 1},        // Enter accepted at once
+        {{"undo", "5,5"}, IcEdJig::kKW1, 1},
+        {{"bad", "5,5"}, IcEdJig::kNormal, 0},   // refused, then a click
+    };
+    for (const Case& c : cases) {
+        OdDbPointPtr p = OdDbPoint::createObject();
+        KeywordJig jig(p.get());
+        ichost::session().reset();
+        ichost::session().setUserIo(&io);
+        io.lines.assign(c.lines.begin(), c.lines.end());
+        EXPECT_EQ(jig.drag(), c.status) << c.lines[0];
+        EXPECT_EQ(io.lines.size(), c.left) << c.lines[0];
+    }
+}
+
 TEST_F(Jig, OrthoGovernsPointsFromABase)
 {
     class OrthoJig : public IcEdJig {

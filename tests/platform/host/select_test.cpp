@@ -203,6 +203,8 @@ TEST_F(Selection, UserSelectionAnswers)
         {{"L", ""}, RTNORM, {d}},
         {{"bogus", "5,0", ""}, RTNORM, {a}},
         {{"5,0", "*cancel*"}, RTCAN, {}},
+        {{"W", "*cancel*", "L", ""}, RTCAN, {}},               // Escape at a corner ends the selection
+        {{"5,0", "c", "5,-1", "*cancel*", "L", ""}, RTCAN, {}},
         {{"5,0"}, RTCAN, {}},                                  // the input ends
     };
     for (const Case& cs : cases) {
