@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace dxf {
@@ -253,6 +254,11 @@ TextCodec TextCodec::forCodePage(std::string_view dwgCodePage) {
     c.charset_ = "CP1252";
   } else {
     std::string number;
+    // The names some programs write for the double-byte code pages.
+    static const std::pair<const char*, const char*> kAliases[] = {
+        {"GB2312", "936"}, {"GBK", "936"}, {"BIG5", "950"}, {"KSC5601", "949"}};
+    for (const auto& alias : kAliases)
+      if (upper == alias.first) upper = std::string("ANSI_") + alias.second;
     if (upper.rfind("ANSI_", 0) == 0) number = upper.substr(5);
     else if (upper.rfind("DOS", 0) == 0) number = upper.substr(3);
     bool digits = !number.empty() && number.size() <= 5;

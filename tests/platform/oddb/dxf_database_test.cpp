@@ -474,6 +474,10 @@ TEST(DxfDatabase, TextInEveryCodePageReadsAsUnicode) {
       {"gbk", "  9\n$ACADVER\n  1\nAC1015\n  9\n$DWGCODEPAGE\n  3\nANSI_936\n", "\xD6\xD0\xCE\xC4-1"},
       {"escapes", "  9\n$ACADVER\n  1\nAC1015\n  9\n$DWGCODEPAGE\n  3\nANSI_1252\n", "\\U+4E2D\\U+6587-1"},
       {"utf-8", "  9\n$ACADVER\n  1\nAC1021\n  9\n$DWGCODEPAGE\n  3\nANSI_1252\n", "\xE4\xB8\xAD\xE6\x96\x87-1"},
+      // Names other programs write for the double-byte code pages.
+      {"gb2312", "  9\n$ACADVER\n  1\nAC1015\n  9\n$DWGCODEPAGE\n  3\ngb2312\n", "\xD6\xD0\xCE\xC4-1"},
+      {"big5", "  9\n$ACADVER\n  1\nAC1015\n  9\n$DWGCODEPAGE\n  3\nBIG5\n", "\xA4\xA4\xA4\xE5-1"},
+      {"ansi_950", "  9\n$ACADVER\n  1\nAC1015\n  9\n$DWGCODEPAGE\n  3\nANSI_950\n", "\xA4\xA4\xA4\xE5-1"},
   };
   for (const CodePageCase& c : cases) {
     std::string text = "  0\nSECTION\n  2\nHEADER\n" + c.header + "  0\nENDSEC\n" +
