@@ -120,9 +120,19 @@ void addExtentsRegion(std::vector<Shape>& shapes, const OdDbEntity* e)
     addRegion(shapes, corners);
 }
 
+// True when the UCS looks at the world XY plane from below (its Z axis
+// points down): angles then run the other way round.
+bool ucsSeenFromBelow()
+{
+    double o[3], x[3], y[3];
+    session().ucs(o, x, y);
+    return x[0] * y[1] - x[1] * y[0] < 0;
+}
+
 void addPieces(std::vector<Shape>& shapes, const OdArray<OdDbEntity::Piece>& pieces)
 {
     const double rot = ucsRotation();
+    const bool mirrored = ucsSeenFromBelow();
     for (unsigned i = 0; i < pieces.size(); ++i) {
         const OdDbEntity::Piece& p = pieces[i];
         Shape s;
@@ -130,8 +140,10 @@ void addPieces(std::vector<Shape>& shapes, const OdArray<OdDbEntity::Piece>& pie
             s.kind = Shape::kArc;
             s.center = toUcs(p.center);
             s.radius = p.radius;
-            s.start = p.startAngle - rot;
-            s.end = p.endAngle - rot;
+            // A counter-clockwise world arc from a to b runs, seen from below,
+            // counter-clockwise from rot - b to rot - a.
+            s.start = mirrored ? rot - p.endAngle : p.startAngle - rot;
+            s.end = mirrored ? rot - p.startAngle : p.endAngle - rot;
             s.full = p.fullCircle;
         } else {
             s.kind = Shape::kSegment;

@@ -173,6 +173,15 @@ OdDbObjectId blockNamed(OdDbDatabase* db, const OdString& name)
     return table ? table->getAt(name) : OdDbObjectId();
 }
 
+bool applicationRegistered(OdDbDatabase* db, const OdString& name)
+{
+    OdDbObjectPtr obj;
+    if (db->getRegAppTableId().openObject(obj, OdDb::kForRead) != eOk)
+        return false;
+    const OdDbSymbolTable* table = OdDbSymbolTable::cast(obj.get());
+    return table && !name.isEmpty() && table->has(name);
+}
+
 // Writes the list's groups into the entity. false when a value is refused.
 bool applyList(OdDbEntity* e, const sds_resbuf* list, OdDbDatabase* db)
 {
@@ -273,10 +282,13 @@ bool applyList(OdDbEntity* e, const sds_resbuf* list, OdDbDatabase* db)
         ref->setScaleFactors(s);
         if ((g = findGroup(list, 50))) ref->setRotation(g->resval.rreal);
     }
-    // Extended data: every application after -3.
+    // Extended data: every application after -3, each one registered with
+    // the drawing (also for an entity not yet in it, as entmake makes).
     if (const sds_resbuf* x = findGroup(list, -3)) {
         OdResBufPtr head, tail;
         for (const sds_resbuf* rb = x->rbnext; rb; rb = rb->rbnext) {
+            if (rb->restype == 1001 && !applicationRegistered(db, stringOf(rb)))
+                return false;
             OdResBufPtr n;
             switch (icutValueKind(rb->restype)) {
             case RTSTR:

@@ -222,7 +222,8 @@ TEST_F(EntityLists, MakeEveryTypeThenGetItBack)
 
     sds_resbuf* bad[] = {icutBuildList(RTDXF0, "NO_SUCH_TYPE", 10, p1, 0), icutBuildList(10, p1, 0),
                          icutBuildList(RTDXF0, "CIRCLE", 10, c, 40, -1.0, 0), icutBuildList(RTDXF0, "INSERT", 10, c, 0),
-                         icutBuildList(RTDXF0, "INSERT", 2, "NO_SUCH_BLOCK", 10, c, 0)};
+                         icutBuildList(RTDXF0, "INSERT", 2, "NO_SUCH_BLOCK", 10, c, 0),
+                         icutBuildList(RTDXF0, "POINT", 10, p1, -3, 1001, "QV_NEVER_REGISTERED", 1070, 1, 0)};
     for (sds_resbuf* b : bad) {
         EXPECT_EQ(icdbEntMake(b), RTERROR);
         icutRelRb(b);
@@ -253,11 +254,26 @@ TEST_F(EntityLists, ExtendedDataThroughLists)
     EXPECT_EQ(group(marker, 1070)->resval.rint, 7);
     EXPECT_EQ(group(marker, 1040)->resval.rreal, 2.5);
     icutRelRb(x);
+    // A new entity may carry extended data of a registered application.
+    const sds_point where = {4, 4, 0};
+    sds_resbuf* made = icutBuildList(RTDXF0, "POINT", 10, where, -3, 1001, "QV_TEST_APP", 1070, 3, 0);
+    ASSERT_EQ(icdbEntMake(made), RTNORM);
+    icutRelRb(made);
+    sds_name madeName;
+    ASSERT_EQ(icdbEntLast(madeName), RTNORM);
+    apps = icutBuildList(RTSTR, "QV_TEST_APP", 0);
+    x = icdbEntGetX(madeName, apps);
+    icutRelRb(apps);
+    ASSERT_NE(group(x, -3), nullptr);
+    EXPECT_EQ(group(group(x, -3), 1070)->resval.rint, 3);
+    icutRelRb(x);
+    OdDbObjectId madeId;
+    oddbGetObjectId(madeId, madeName);
     // Filtering by the application.
     sds_resbuf* f = icutBuildList(-3, 1001, "QV_TEST_APP", 0);
     sds_name ss;
     ASSERT_EQ(icedSSGet("X", nullptr, nullptr, f, ss), RTNORM);
-    EXPECT_EQ(members(ss), std::vector<OdDbObjectId>{id});
+    EXPECT_EQ(members(ss), (std::vector<OdDbObjectId>{id, madeId}));
     icutRelRb(f);
 }
 

@@ -130,6 +130,26 @@ TEST_F(Selection, WindowAndCrossingAreInTheCurrentUcs)
     EXPECT_TRUE(crossing(-1, 2, 11, 3, true).empty());
 }
 
+// A UCS that looks at the plan from below (its Y axis turned over): an arc's
+// angles run the other way round in it.
+TEST_F(Selection, ArcsInAUcsSeenFromBelow)
+{
+    const double pi = 3.14159265358979323846;
+    const OdDbObjectId a = arc(0, 0, 10, 0, pi / 2);   // world: the upper right quarter
+    const double origin[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, -1, 0};
+    ichost::session().setUcs(origin, x, y);
+    // In this UCS the quarter lies at x > 0, y < 0.
+    struct Case { double x1, y1, x2, y2; bool crossingMode; Ids ids; };
+    const Case cases[] = {
+        {6, -8, 8, -6, true, {a}},     // on the middle of the arc
+        {6, 6, 8, 8, true, {}},        // where the arc lies in the world
+        {-1, -11, 11, 1, false, {a}},  // the whole quarter inside
+        {-1, -1, 11, 11, false, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(crossing(c.x1, c.y1, c.x2, c.y2, c.crossingMode), c.ids) << c.x1 << "," << c.y1;
+}
+
 TEST_F(Selection, IndexFollowsChangesToTheDrawing)
 {
     const OdDbObjectId a = line(0, 0, 1, 1);
