@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -123,7 +125,21 @@ bool HostDrawing::open(const std::string& pathUtf8, std::string& error) {
     }
 }
 
-bool HostDrawing::save(OdDbDatabase* db, const std::string& pathUtf8, std::string& error) {
+namespace {
+
+// A link is saved through: the file it names is replaced, the link stays.
+std::string LinkTarget(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return path;
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+}  // namespace
+
+bool HostDrawing::save(OdDbDatabase* db, const std::string& namedUtf8, std::string& error) {
+    const std::string pathUtf8 = LinkTarget(namedUtf8);
     if (!db)
         db = oddbHostApplicationServices()->workingDatabase();
     if (!db) {
@@ -140,13 +156,13 @@ bool HostDrawing::save(OdDbDatabase* db, const std::string& pathUtf8, std::strin
     const std::string ext = Extension(pathUtf8);
     struct stat dirStat {};
     if (stat(dir.c_str(), &dirStat) != 0 || !S_ISDIR(dirStat.st_mode)) {
-        error = pathUtf8 + ": the folder does not exist";
+        error = namedUtf8 + ": the folder does not exist";
         return false;
     }
     struct stat old {};
     const bool exists = stat(pathUtf8.c_str(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode)) {
-        error = pathUtf8 + ": is a folder";
+        error = namedUtf8 + ": is a folder";
         return false;
     }
 
@@ -156,7 +172,7 @@ bool HostDrawing::save(OdDbDatabase* db, const std::string& pathUtf8, std::strin
     name.push_back('\0');
     const int fd = mkstemps(name.data(), static_cast<int>(ext.size()));
     if (fd < 0) {
-        error = pathUtf8 + ": cannot write in its folder: " + std::strerror(errno);
+        error = namedUtf8 + ": cannot write in its folder: " + std::strerror(errno);
         return false;
     }
     const std::string temp(name.data());
@@ -178,8 +194,8 @@ bool HostDrawing::save(OdDbDatabase* db, const std::string& pathUtf8, std::strin
         // The reason, told of the file the user named, not of the temporary one.
         std::string reason = e.what();
         for (std::string::size_type at; (at = reason.find(temp)) != std::string::npos;)
-            reason.replace(at, temp.size(), pathUtf8);
-        error = reason.find(pathUtf8) == std::string::npos ? pathUtf8 + ": " + reason : reason;
+            reason.replace(at, temp.size(), namedUtf8);
+        error = reason.find(namedUtf8) == std::string::npos ? namedUtf8 + ": " + reason : reason;
         return false;
     }
     bool complete = true;
@@ -194,11 +210,11 @@ bool HostDrawing::save(OdDbDatabase* db, const std::string& pathUtf8, std::strin
     }
     if (!complete) {
         std::remove(temp.c_str());
-        error = pathUtf8 + ": the file could not be written completely";
+        error = namedUtf8 + ": the file could not be written completely";
         return false;
     }
     if (std::rename(temp.c_str(), pathUtf8.c_str()) != 0) {
-        error = pathUtf8 + ": " + std::strerror(errno);
+        error = namedUtf8 + ": " + std::strerror(errno);
         std::remove(temp.c_str());
         return false;
     }

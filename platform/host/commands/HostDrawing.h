@@ -20,7 +20,8 @@ public:
     // answers false with a one-line reason; the drawing in use stays.
     static bool open(const std::string& pathUtf8, std::string& error);
     // Writes db (the working database when null) to path; false with a
-    // one-line reason when the file could not be written completely.
+    // one-line reason when the file could not be written completely. A path
+    // that is a symbolic link replaces the file it names; the link stays.
     static bool save(OdDbDatabase* db, const std::string& pathUtf8, std::string& error);
     // The file of the host's drawing (UTF-8), empty when it has none.
     static std::string path();

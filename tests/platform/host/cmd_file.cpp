@@ -107,6 +107,29 @@ TEST_F(FileCommand, SaveToAMissingFolderFails) {
     EXPECT_EQ(FilesStartingWith(dir, ".x.dwg").size(), 0u);
 }
 
+// A drawing reached through a symbolic link is saved into the file the link
+// names, and the link stays a link.
+TEST_F(FileCommand, SavingThroughALinkReplacesTheLinkedFile) {
+    const std::string target = dir + "/linked_target.dxf";
+    const std::string link = dir + "/linked.dxf";
+    command("LINE", {"0,0", "1,0", ""});
+    std::string error;
+    ASSERT_TRUE(ichost::HostDrawing::save(db, target, error)) << error;
+    const std::string before = Slurp(target);
+    std::remove(link.c_str());
+    ASSERT_EQ(symlink("linked_target.dxf", link.c_str()), 0);
+    command("CIRCLE", {"0,0", "5"});
+    ASSERT_TRUE(ichost::HostDrawing::save(db, link, error)) << error;
+    struct stat st {};
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a file";
+    EXPECT_GT(Slurp(target).size(), before.size());
+    EXPECT_EQ(Slurp(link), Slurp(target));
+    EXPECT_EQ(FilesStartingWith(dir, ".linked").size(), 0u);
+    std::remove(link.c_str());
+    std::remove(target.c_str());
+}
+
 // A write that stops half way (here: the file size limit) must leave the
 // old file whole and no temporary file behind.
 TEST_F(FileCommand, FailedSaveLeavesTheOldFileIntact) {
