@@ -10,6 +10,9 @@ public:
     // In a table, a name in use by another record is refused (eDuplicateRecordName).
     virtual OdResult setName(const OdString& name);
     bool isDependent() const { return false; }
+    // Bringing a record back while another record of the table has taken its
+    // name is refused (eDuplicateRecordName).
+    OdResult erase(bool eraseIt = true);
 
     OdResult dwgInFields(OdDbDwgFiler* filer);
     OdResult dwgOutFields(OdDbDwgFiler* filer) const;

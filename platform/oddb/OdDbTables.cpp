@@ -52,6 +52,15 @@ OdResult OdDbSymbolTableRecord::setName(const OdString& name) {
     return eOk;
 }
 
+OdResult OdDbSymbolTableRecord::erase(bool eraseIt) {
+    if (!eraseIt && isErased()) {
+        OdDbObject* o = odDbRawObject(ownerId());
+        OdDbSymbolTable* table = o ? OdDbSymbolTable::cast(o) : nullptr;
+        if (table && !table->lookup(m_name).isNull()) return eDuplicateRecordName;
+    }
+    return OdDbObject::erase(eraseIt);
+}
+
 OdResult OdDbSymbolTableRecord::dwgOutFields(OdDbDwgFiler* f) const {
     OdDbObject::dwgOutFields(f);
     f->wrString(m_name);

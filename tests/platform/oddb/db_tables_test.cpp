@@ -2,6 +2,8 @@
 // entity properties.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "db_testing.h"
 
 namespace {
@@ -169,6 +171,39 @@ TEST_F(DbTables, ABlockThatReferencesUseIsNotErased) {
     OdDbBlockTableRecordPtr b = used.safeOpenObject(OdDb::kForWrite);
     EXPECT_EQ(b->erase(), eOk);
     EXPECT_TRUE(b->isErased());
+}
+
+TEST_F(DbTables, AnErasedRecordDoesNotComeBackUnderATakenName) {
+    struct Case {
+        const char* what;
+        std::function<OdDbObjectId()> make;
+        OdDbObjectId tableId;
+    };
+    const Case cases[] = {
+        {"block", [&] { return addBlock(L"SAME"); }, db->getBlockTableId()},
+        {"layer", [&] { return addLayer(L"SAME"); }, db->getLayerTableId()},
+    };
+    for (const Case& c : cases) {
+        OdDbObjectId old = c.make();
+        ASSERT_EQ(old.safeOpenObject(OdDb::kForWrite)->erase(), eOk) << c.what;
+        OdDbObjectId taken = c.make();
+        OdDbObjectPtr o = old.safeOpenObject(OdDb::kForWrite, true);
+        EXPECT_EQ(o->erase(false), eDuplicateRecordName) << c.what;
+        EXPECT_TRUE(o->isErased()) << c.what;
+        o->close();
+        OdDbSymbolTablePtr t = c.tableId.safeOpenObject();
+        EXPECT_EQ(t->getAt(L"SAME"), taken) << c.what;
+        t->close();
+        // Once the name is free again it comes back.
+        ASSERT_EQ(taken.safeOpenObject(OdDb::kForWrite)->erase(), eOk) << c.what;
+        o = old.safeOpenObject(OdDb::kForWrite, true);
+        EXPECT_EQ(o->erase(false), eOk) << c.what;
+        o->close();
+        t = c.tableId.safeOpenObject();
+        EXPECT_EQ(t->getAt(L"SAME"), old) << c.what;
+        t->close();
+        ASSERT_EQ(old.safeOpenObject(OdDb::kForWrite)->erase(), eOk) << c.what;
+    }
 }
 
 TEST_F(DbTables, GroupsHoldMembersUnderAnonymousNames) {
