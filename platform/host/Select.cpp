@@ -150,6 +150,7 @@ int interactiveSelection(const Filter* filter, std::vector<OdDbObjectId>& chosen
 {
     std::unordered_set<OdDbObjectId> members;
     bool removing = false;
+    bool quiet = false;   // a fed answer under CMDECHO 0: its counts are not echoed either
     auto addAll = [&](const std::vector<OdDbObjectId>& ids) {
         int n = 0;
         for (const OdDbObjectId& id : ids) {
@@ -163,6 +164,8 @@ int interactiveSelection(const Filter* filter, std::vector<OdDbObjectId>& chosen
                 ++n;
             }
         }
+        if (quiet)
+            return;
         session().newLine();
         if (ids.empty())
             session().write("未找到对象。\n");
@@ -175,6 +178,7 @@ int interactiveSelection(const Filter* filter, std::vector<OdDbObjectId>& chosen
         Answer a;
         if (!session().readAnswer(removing ? "\n删除对象: " : "\n选择对象: ", a))
             return RTCAN;
+        quiet = a.fed && sysVarInt("CMDECHO", 1) == 0;
         if (a.kind == Answer::kEntity) {
             const OdDbObjectId id = idOfName(a.name);
             addAll(!id.isNull() && passes(id, filter) ? std::vector<OdDbObjectId>{id} : std::vector<OdDbObjectId>{});

@@ -118,6 +118,7 @@ bool Session::readAnswer(const std::string& promptUtf8, Answer& answer)
                 write(a.kind == Answer::kEntity ? "<实体>\n" : "<选择集>\n");
         }
         answer = a;
+        answer.fed = true;
         return true;
     }
     writePrompt(promptUtf8);

@@ -30,6 +30,7 @@ struct Answer {
     Kind kind = kLine;
     std::string line;       // UTF-8, kLine only
     std::int32_t name[2] = {0, 0};
+    bool fed = false;       // given by icedCommand, not typed by the user
 };
 
 class Session {

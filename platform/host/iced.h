@@ -53,7 +53,7 @@ int icedSSMemb(const sds_name entity, const sds_name ss);
 // Commands. The arguments are (type, value) pairs ending with 0: RTSTR text
 // (the first is the command name; "" is Enter; "\\" pauses for the user's
 // own answer), RTPOINT/RT3DPOINT sds_point, RTREAL double, RTSHORT int,
-// RTLONG long, RTENAME/RTPICKS sds_name, RTNONE (Enter). The command runs to
+// RTLONG int (32 bits), RTENAME/RTPICKS sds_name, RTNONE (Enter). The command runs to
 // completion; answers it asks for beyond the arguments come from the user.
 // Arguments left over after it ends are typed at the command prompt.
 int icedCommand(int restype, ...);

@@ -75,6 +75,25 @@ TEST_F(EditCommand, MoveThroughIcedCommandWithAPause) {
     icedSSFree(ss);
 }
 
+// With CMDECHO 0 nothing of the fed dialogue shows, the selection's count
+// neither; the prompt of the pause is the user's own and shows.
+TEST_F(EditCommand, MoveWithoutEchoShowsOnlyThePause) {
+    sds_name ent, ss;
+    ASSERT_EQ(oddbGetAdsName(ent, line), eOk);
+    ASSERT_EQ(icedSSAdd(ent, nullptr, ss), RTNORM);
+    sds_resbuf off{};
+    off.restype = RTSHORT;
+    off.resval.rint = 0;
+    ASSERT_EQ(icedSetVar("CMDECHO", &off), RTNORM);
+    const sds_point corner = {0, 0, 0};
+    io.transcript.clear();
+    io.lines = {"4,0"};
+    EXPECT_EQ(icedCommand(RTSTR, "_.MOVE", RTPICKS, ss, RTSTR, "", RT3DPOINT, corner, RTSTR, "\\", 0), RTNORM);
+    expectLine(4, 0, 14, 0, "moved by the user's point");
+    EXPECT_EQ(io.transcript, "指定第二个点或 <使用第一个点作为位移>: 4,0\n");
+    icedSSFree(ss);
+}
+
 TEST_F(EditCommand, LockedLayerRefusesMoveAndErase) {
     command("LAYER", {"M", "LOCKED", ""});
     command("LINE", {"0,5", "10,5", ""});
