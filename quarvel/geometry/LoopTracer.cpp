@@ -55,6 +55,12 @@ int CLoopTracer::FindRegion(const SPoint3& pick)
     const SBounds rayBounds = BoundsOf(ray);
     int nearest = -1;
     SPoint3 hit;
+    bool hitAsDrawn = false;
+    // Is q on the piece itself, not only within the tolerance past a line's
+    // end (the ray's arc crossings are on the arc as drawn)?
+    auto asDrawn = [](const SBoundLines& piece, const SPoint3& q) {
+        return piece.bArc || PointOnSegment(piece.ptStart, piece.ptEnd, q, 0, kPointTol);
+    };
     for (std::size_t i = 0; i < m_pieces.size(); ++i) {
         if (!rayBounds.Meets(m_bounds[i]))
             continue;
@@ -62,9 +68,18 @@ int CLoopTracer::FindRegion(const SPoint3& pick)
         if (IntersectPieces(ray, m_pieces[i], q1, q2, nullptr, m_tol) > 0) {
             const double d = Distance(pick, q1);
             m_pieces[i].dDist = d;
-            if (nearest < 0 || d < m_pieces[static_cast<std::size_t>(nearest)].dDist) {
+            const bool drawn = asDrawn(m_pieces[i], q1);
+            bool nearer = nearest < 0 || d < m_pieces[static_cast<std::size_t>(nearest)].dDist;
+            // Two pieces hit at one point, one of them only past its end (an
+            // edge drawn as collinear lines, hit just past their junction):
+            // the walk starts on the piece the point lies on, since from the
+            // other every junction is behind.
+            if (nearest >= 0 && PointsEqual(q1, hit) && drawn != hitAsDrawn)
+                nearer = drawn;
+            if (nearer) {
                 nearest = static_cast<int>(i);
                 hit = q1;
+                hitAsDrawn = drawn;
             }
         }
     }

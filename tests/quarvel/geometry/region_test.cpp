@@ -277,6 +277,34 @@ TEST_F(Region, ARayHittingJustBeforeAJunctionStillStartsForward)
     EXPECT_DOUBLE_EQ(r.GetSlabHeight(), 600);
 }
 
+TEST_F(Region, ARayHittingJustPastTheEndOfAnEdgePieceTakesThePieceItLiesOn)
+{
+    // The right edge is two collinear lines meeting at (1200, 300), where a
+    // neighbour's edge begins. The one-degree ray meets x = 1200 a little
+    // above that junction: on the upper line, and within the tolerance past
+    // the end of the lower one, both at one distance. Walking on from the
+    // lower line, every junction would lie behind; the upper line goes on.
+    for (double above : {0.05, 0.3, 1.5}) {
+        for (bool lowerFirst : {true, false}) {
+            d.renew();
+            if (lowerFirst)
+                d.line(1200, 0, 1200, 300, kSlab);
+            d.line(1200, 300, 1200, 600, kSlab);
+            if (!lowerFirst)
+                d.line(1200, 0, 1200, 300, kSlab);
+            d.line(1200, 300, 2400, 300, kSlab);
+            d.line(0, 0, 2400, 0, kSlab);
+            d.line(1200, 600, 0, 600, kSlab);
+            d.line(0, 600, 0, 0, kSlab);
+            const CSlabRegion r(SPoint3(600, 300 + above - 600 * std::tan(geom::kOneDegree)), 0);
+            const std::string what = std::to_string(above) + (lowerFirst ? ", lower line first" : ", upper line first");
+            EXPECT_TRUE(r.Found()) << what;
+            EXPECT_DOUBLE_EQ(r.GetSlabWidth(), 1200) << what;
+            EXPECT_DOUBLE_EQ(r.GetSlabHeight(), 600) << what;
+        }
+    }
+}
+
 TEST_F(Region, DegenerateInputGivesNoSlab)
 {
     struct Case {
