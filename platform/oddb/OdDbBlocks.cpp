@@ -11,6 +11,7 @@
 #include "oddb/OdDbDatabaseImpl.h"
 #include "oddb/OdDbGeomUtil.h"
 #include "oddb/OdDbProxyEntity.h"
+#include "oddb/OdDbText.h"
 #include "oddb/dxf/ProxyGraphicsGi.h"
 #include "oddb/gi/OdGiPrimitiveRecorder.h"
 #include "oddb/gi/OdGiWorldDraw.h"
@@ -298,14 +299,34 @@ OdDbObjectPtr OdDbBlockReference::clone() const {
     return c;
 }
 
-// Copies of the block's entities in world coordinates (attribute definitions left out).
+// A constant attribute has no attribute in the references: the block shows
+// it, as a text with the definition's value.
+static OdDbEntityPtr constantAttributeText(const OdDbAttributeDefinition* def) {
+    OdDbTextPtr text = OdDbText::createObject();
+    OdDbMemoryFiler filer(def->database());
+    def->OdDbText::dwgOutFields(&filer);
+    filer.rewind();
+    text->OdDbText::dwgInFields(&filer);
+    text->setOwnerId(OdDbObjectId());
+    return text;
+}
+
+// Copies of the block's entities in world coordinates (attribute definitions
+// left out, but for the text of constant ones).
 static void transformedContents(const OdDbBlockReference* ref, OdArray<OdDbEntityPtr>& out) {
     OdDbBlockTableRecord* b = rawBlock(ref->blockIdRaw());
     if (!b) return;
     OdGeMatrix3d m = ref->blockTransform();
     for (const auto& id : b->entityIds()) {
         OdDbObject* o = odDbRawObject(id);
-        if (!o || o->isErased() || o->isKindOf(OdDbAttributeDefinition::desc())) continue;
+        if (!o || o->isErased()) continue;
+        if (OdDbAttributeDefinition* def = OdDbAttributeDefinition::cast(o)) {
+            OdDbReadScope scope(def);
+            if (!def->isConstant() || def->isInvisible()) continue;
+            OdDbEntityPtr text = constantAttributeText(def);
+            if (text->transformBy(m) == eOk) out.append(text);
+            continue;
+        }
         OdDbEntity* e = OdDbEntity::cast(o);
         if (!e) continue;
         OdDbReadScope scope(e);

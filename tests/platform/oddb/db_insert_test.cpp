@@ -280,6 +280,59 @@ TEST_F(DbInsert, NestedReferenceAttributesShowTransformedAndStayWhereTheyAre) {
     }
 }
 
+TEST_F(DbInsert, ConstantAttributeDefinitionsShowTheirValueInTheReference) {
+    // Constant definitions get no attribute in a reference: the block draws their text.
+    struct Case {
+        const char* what;
+        bool constant, invisible, shown;
+    };
+    const Case cases[] = {
+        {"constant", true, false, true},
+        {"constant but invisible", true, true, false},
+        {"variable (its attribute shows it)", false, false, false},
+    };
+    for (const Case& c : cases) {
+        OdDbObjectId blockId;
+        {
+            OdDbBlockTablePtr bt = db->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+            OdDbBlockTableRecordPtr b = OdDbBlockTableRecord::createObject();
+            b->setName(L"*U");
+            blockId = bt->add(b);
+            b->appendOdDbEntity(OdDbLinePtr(new OdDbLine(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0))));
+            OdDbAttributeDefinitionPtr def = OdDbAttributeDefinition::createObject();
+            def->setTag(L"FIXED");
+            def->setTextString(L"K");
+            def->setHeight(2);
+            def->setPosition(OdGePoint3d(20, 5, 0));
+            def->setConstant(c.constant);
+            def->setInvisible(c.invisible);
+            b->appendOdDbEntity(def);
+        }
+        OdDbBlockReferencePtr ref = OdDbBlockReference::createObject();
+        ref->setBlockTableRecord(blockId);
+        ref->setPosition(OdGePoint3d(100, 0, 0));
+        ref->setScaleFactors(OdGeScale3d(2, 2, 2));
+        OdDbObjectId refId = add(ref.get());
+        ref = nullptr;
+        OdDbBlockReferencePtr r = refId.safeOpenObject();
+        OdGeExtents3d e;
+        ASSERT_EQ(r->getGeomExtents(e), eOk);
+        OdGiPrimitiveRecorder rec(db.get());
+        r->worldDraw(&rec);
+        std::vector<OdString> texts;
+        for (const OdGiPrimitive& p : rec.primitives())
+            if (p.kind == OdGiPrimitive::kText) texts.push_back(p.text);
+        if (c.shown) {
+            EXPECT_EQ(texts, std::vector<OdString>{L"K"}) << c.what;
+            EXPECT_GT(e.maxPoint().x, 140) << c.what;  // (20, 5) doubled, moved by 100
+            EXPECT_NEAR(e.maxPoint().y, 14, 1e-9) << c.what;  // a capital height of 2, doubled
+        } else {
+            EXPECT_TRUE(texts.empty()) << c.what;
+            expectNear(e.maxPoint(), OdGePoint3d(120, 0, 0));
+        }
+    }
+}
+
 // A line-per-entity text format for the file tests: "LINE x1 y1 x2 y2".
 class TestFormat : public OdDbFileFormat {
 public:
