@@ -138,7 +138,7 @@ int RunScript(const Options& o) {
     if (!o.script.empty()) {
         script.open(o.script, std::ios::binary);
         if (!script) {
-            ReportError("cannot read " + o.script);
+            ReportError("cannot read " + o.script + ": " + std::strerror(errno));
             return kExitUsage;
         }
     }

@@ -27,6 +27,7 @@ def main():
             (["run", "-i", good, "-i", good], "given twice"),
             (["run", "-i", missing], "missing.dxf"),
             (["run", "-s", os.path.join(tmp, "missing.scr")], "missing.scr"),
+            (["run", "-s", os.path.join(tmp, "missing.scr")], "No such file"),   # and why
             (["run", "-s", script, "-o", os.path.join(tmp, "no", "such", "out.dxf")], "folder does not exist"),
             (["run", "-s", script, "-o", tmp], "is a folder"),
             (["run", "-s", script, "--modules", os.path.join(tmp, "nowhere")], "does not exist"),
