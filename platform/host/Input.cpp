@@ -86,6 +86,14 @@ Read InputCall::read(const std::string& promptUtf8, Answer& answer)
     return Read::kValue;
 }
 
+bool InputCall::takesOtherInput(const Answer& answer)
+{
+    if (!(bits & RSG_OTHER) || answer.kind != Answer::kLine)
+        return false;
+    g_lastKeyword = Utf8ToGbk(trim(answer.line));
+    return true;
+}
+
 void InputCall::reject(const std::string& messageUtf8)
 {
     session().newLine();
@@ -129,6 +137,8 @@ int getPointImpl(const sds_point base, const char* prompt, sds_point result, con
         double last[3], p[3];
         session().lastPoint(last);
         if (a.kind != Answer::kLine || !parsePoint(a.line, last, p)) {
+            if (call.takesOtherInput(a))
+                return RTKWORD;
             call.reject(call.keywords.empty() ? "需要点。" : "需要点或选项关键字。");
             continue;
         }
@@ -185,12 +195,19 @@ int getNumberImpl(const char* prompt, double& value, bool integer, const sds_poi
                 std::memcpy(from, base, sizeof from);
             else
                 std::memcpy(from, last, sizeof from);
-            v = angle ? icutAngle(from, p) : icutDistance(from, p);
+            if (angle)
+                v = icutAngle(from, p);
+            else if (call.bits & RSG_2D)
+                v = std::hypot(p[0] - from[0], p[1] - from[1]);
+            else
+                v = icutDistance(from, p);
             ok = true;
         }
         if (ok && integer && (v != std::floor(v) || v < -32768 || v > 32767))
             ok = false;
         if (!ok) {
+            if (call.takesOtherInput(a))
+                return RTKWORD;
             call.reject(integer ? "需要整数值。" : "需要数值。");
             continue;
         }
@@ -328,6 +345,13 @@ int icedGetKword(const char* prompt, char* result)
                 const std::string w = Utf8ToGbk(trim(a.line));
                 if (result) {
                     std::strncpy(result, w.c_str(), 511);
+                    result[511] = '\0';
+                }
+                return RTNORM;
+            }
+            if (call.takesOtherInput(a)) {
+                if (result) {
+                    std::strncpy(result, g_lastKeyword.c_str(), 511);
                     result[511] = '\0';
                 }
                 return RTNORM;

@@ -10,7 +10,10 @@ int icedPrompt(const char* text);
 // Input. Each prompt reads the next answer; an unparsable answer prints a
 // message and asks again; Escape and the end of input answer RTCAN, an
 // empty answer RTNONE (unless icedInitGet forbids it), a keyword RTKWORD.
-// Keywords for the next input call only ("Yes No"), with RSG_* bits.
+// Keywords for the next input call only ("Yes No"), with RSG_* bits:
+// RSG_OTHER takes an answer that fits nothing as typed (RTKWORD, the text from
+// icedGetInput; icedGetKword gives it as its result); RSG_2D measures
+// icedGetDist's points in the XY plane.
 int icedInitGet(int bits, const char* keywords);
 // The keyword typed last (after an input call answered RTKWORD).
 int icedGetInput(char* result);

@@ -18,6 +18,9 @@ struct InputCall {
     Read read(const std::string& promptUtf8, Answer& answer);
     // Message and next round for an answer that does not fit.
     void reject(const std::string& messageUtf8);
+    // RSG_OTHER: an answer that does not fit is taken as it was typed (kept
+    // for icedGetInput); the caller answers RTKWORD.
+    bool takesOtherInput(const Answer& answer);
 };
 
 std::string gbkPrompt(const char* prompt, const char* fallbackUtf8);

@@ -114,6 +114,33 @@ TEST_F(Input, KeywordsByAbbreviationOrAnyLongerBeginning)
     }
 }
 
+TEST_F(Input, OtherInputAndPlaneDistancesByInitGet)
+{
+    char kw[512] = "";
+    sds_point p;
+    double r = 0;
+    int i = 0;
+    script({"北侧", "abc", "两块", "anything", "@3,4,12"});
+    icedInitGet(RSG_OTHER, nullptr);
+    EXPECT_EQ(icedGetPoint(nullptr, GBK("点: "), p), RTKWORD);
+    ASSERT_EQ(icedGetInput(kw), RTNORM);
+    EXPECT_STREQ(kw, GBK("北侧"));
+    icedInitGet(RSG_OTHER, nullptr);
+    EXPECT_EQ(icedGetReal(GBK("值: "), &r), RTKWORD);
+    ASSERT_EQ(icedGetInput(kw), RTNORM);
+    EXPECT_STREQ(kw, "abc");
+    icedInitGet(RSG_OTHER, nullptr);
+    EXPECT_EQ(icedGetInt(GBK("整数: "), &i), RTKWORD);
+    icedInitGet(RSG_OTHER, "Yes No");
+    EXPECT_EQ(icedGetKword("? ", kw), RTNORM);
+    EXPECT_STREQ(kw, "anything");
+    const sds_point base = {0, 0, 0};
+    icedInitGet(RSG_2D, nullptr);
+    EXPECT_EQ(icedGetDist(base, GBK("距离: "), &r), RTNORM);
+    EXPECT_NEAR(r, 5, 1e-12);   // 13 with the height
+    EXPECT_EQ(countInTranscript("需要"), 0);
+}
+
 TEST_F(Input, AnIntegerIsTypedWithoutDecimalsOrExponent)
 {
     script({"3.0", "3e0", "+", "99999", "-12"});
