@@ -147,9 +147,13 @@ int CLoopTracer::TurnProbe(const SBoundLines& a, const SBoundLines& b, const SPo
         if (!(rad <= 2 * T))
             return -1;
     }
+    // Straight back, within one turn: a heading along an arc is whole turns
+    // above its direction when the walk crossed angle 0 on the way.
     double back = inDir + kPi;
     if (back > k2Pi)
         back -= k2Pi;
+    if (std::isfinite(back) && (back > k2Pi || back < 0))
+        back -= std::floor(back / k2Pi) * k2Pi;
     double D[4] = {Angle(p, A1), na > 1 ? Angle(p, A2) : kNoDirection, Angle(p, B1),
                    nb > 1 ? Angle(p, B2) : kNoDirection};
     int best = 0;

@@ -257,6 +257,31 @@ TEST_F(Region, SlabsWithArcsCloseUnderSmallTolerances)
     }
 }
 
+TEST_F(Region, AnArcWalkedAcrossAngleZeroStillTurnsLeftAtItsEnd)
+{
+    // Annular sectors (radii 500 and 1150) sharing their radial lines, the
+    // last from 297.8 degrees through 0 to 212. From the pick at 341 degrees
+    // the walk runs counter-clockwise along its outer arc through 0 to the
+    // radial line at 212, where it must turn in rather than run on into the
+    // next sector: the heading there comes a whole turn above 212 + 90.
+    const double cuts[] = {212, 252.6, 252.9, 286.4, 297.8};
+    for (int i = 0; i < 5; ++i) {
+        const double a = Deg(cuts[i]), b = Deg(cuts[(i + 1) % 5]);
+        d.arc(0, 0, 500, a, b, kSlab);
+        d.arc(0, 0, 1150, a, b, kSlab);
+        d.line(500 * std::cos(a), 500 * std::sin(a), 1150 * std::cos(a), 1150 * std::sin(a), kSlab);
+    }
+    const CSlabRegion r(SPoint3(650 * std::cos(Deg(341)), 650 * std::sin(Deg(341))), 0);
+    ASSERT_TRUE(r.Found());
+    EXPECT_EQ(r.Loop().size(), 4u);
+    const geom::SExtents2d e = geom::LoopExtents(r.Loop(), 0);
+    EXPECT_NEAR(e.minX, -1150, 1e-3);
+    EXPECT_NEAR(e.maxX, 1150, 1e-3);
+    EXPECT_NEAR(e.minY, 1150 * std::sin(Deg(297.8)), 1e-3);
+    EXPECT_NEAR(e.maxY, 1150, 1e-3);
+    EXPECT_GT(geomtest::SignedArea(r.Loop()), 0);
+}
+
 TEST_F(Region, ARayHittingJustBeforeAJunctionStillStartsForward)
 {
     // The one-degree ray from (600, 300) meets x = 1200 at y = 310.47; the
@@ -413,9 +438,13 @@ TEST(LoopTracerTest, TurnProbeTakesTheSharpestLeftTurn)
         {&diagonal, &along, 0, M_PI / 4, "north-east beats straight on"},
     };
     for (const Case& c : cases) {
-        double out = -1;
-        EXPECT_EQ(t.TurnProbe(*c.a, *c.b, p, 0, out), c.answer) << c.what;
-        EXPECT_NEAR(out, c.outDir, 1e-6) << c.what;
+        // A heading along an arc comes whole turns above its direction
+        // where the walk crossed angle 0; the turn is the same.
+        for (double heading : {0.0, geom::k2Pi, 2 * geom::k2Pi, -geom::k2Pi}) {
+            double out = -1;
+            EXPECT_EQ(t.TurnProbe(*c.a, *c.b, p, heading, out), c.answer) << c.what << ", heading " << heading;
+            EXPECT_NEAR(out, c.outDir, 1e-6) << c.what << ", heading " << heading;
+        }
     }
     double out = 0;
     const SBoundLines far = SBoundLines::Line(SPoint3(50, 50), SPoint3(60, 50));
