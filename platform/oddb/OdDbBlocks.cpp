@@ -1,5 +1,7 @@
 // Block definitions, block references, object iterators, proxy entities.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "oddb/OdDbAttribute.h"
 #include "oddb/OdDbAttributeDefinition.h"
@@ -299,6 +301,31 @@ OdDbObjectPtr OdDbBlockReference::clone() const {
     return c;
 }
 
+// The blocks whose contents the calls on the stack are showing. A block that
+// inserts itself, directly or through others (as a damaged file may have it),
+// shows its contents once instead of without end.
+class ExpandingBlock {
+public:
+    explicit ExpandingBlock(const OdDbObjectId& block) {
+        std::vector<OdDbObjectId>& open = active();
+        m_ok = std::find(open.begin(), open.end(), block) == open.end();
+        if (m_ok) open.push_back(block);
+    }
+    ~ExpandingBlock() {
+        if (m_ok) active().pop_back();
+    }
+    ExpandingBlock(const ExpandingBlock&) = delete;
+    ExpandingBlock& operator=(const ExpandingBlock&) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    static std::vector<OdDbObjectId>& active() {
+        static std::vector<OdDbObjectId> open;
+        return open;
+    }
+    bool m_ok;
+};
+
 // A constant attribute has no attribute in the references: the block shows
 // it, as a text with the definition's value.
 static OdDbEntityPtr constantAttributeText(const OdDbAttributeDefinition* def) {
@@ -339,7 +366,8 @@ OdResult OdDbBlockReference::getGeomExtents(OdGeExtents3d& extents) const {
     assertReadEnabled();
     OdGeExtents3d e;
     OdArray<OdDbEntityPtr> parts;
-    transformedContents(this, parts);
+    ExpandingBlock expanding(m_block);
+    if (expanding.ok()) transformedContents(this, parts);
     for (const auto& p : parts) {
         OdGeExtents3d x;
         if (p->getGeomExtents(x) == eOk) e.addExt(x);
@@ -380,7 +408,8 @@ OdResult OdDbBlockReference::transformBy(const OdGeMatrix3d& m) {
 
 bool OdDbBlockReference::worldDraw(OdGiWorldDraw* wd) const {
     OdArray<OdDbEntityPtr> parts;
-    transformedContents(this, parts);
+    ExpandingBlock expanding(m_block);
+    if (expanding.ok()) transformedContents(this, parts);
     OdGiSubEntityTraits& t = wd->subEntityTraits();
     OdCmColor mine = color();
     OdDbObjectId myLayer = layerId();
@@ -414,14 +443,16 @@ bool OdDbBlockReference::worldDraw(OdGiWorldDraw* wd) const {
 OdResult OdDbBlockReference::explode(OdRxObjectPtrArray& out) const {
     assertReadEnabled();
     OdArray<OdDbEntityPtr> parts;
-    transformedContents(this, parts);
+    ExpandingBlock expanding(m_block);
+    if (expanding.ok()) transformedContents(this, parts);
     for (const auto& p : parts) out.append(OdRxObjectPtr(p.get()));
     return eOk;
 }
 
 void OdDbBlockReference::getPieces(OdArray<Piece>& pieces) const {
     OdArray<OdDbEntityPtr> parts;
-    transformedContents(this, parts);
+    ExpandingBlock expanding(m_block);
+    if (expanding.ok()) transformedContents(this, parts);
     for (const auto& p : parts) p->getPieces(pieces);
 }
 

@@ -18,6 +18,7 @@
 #include "oddb/dxf/DxfIo.h"
 #include "oddb/dxf/DxfReader.h"
 #include "oddb/dxf/DxfStructure.h"
+#include "oddb/gi/OdGiPrimitiveRecorder.h"
 
 namespace {
 
@@ -461,6 +462,46 @@ TEST(DxfDatabase, R12BlockInsertsABlockDefinedAfterIt) {
   EXPECT_FALSE(as<OdDbLine>(parts[1]).isNull());
   OdDbBlockTableRecordPtr innerBlock = inner.safeOpenObject();
   EXPECT_EQ(innerBlock->entityIds().size(), 1u);
+}
+
+TEST(DxfDatabase, BlocksThatInsertThemselvesReadDrawAndWrite) {
+  // A damaged file: SELF inserts itself, A and B insert each other.
+  std::string text =
+      "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nBLOCKS\n"
+      "  0\nBLOCK\n  8\n0\n  2\nSELF\n 70\n0\n 10\n0\n 20\n0\n"
+      "  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 11\n4\n 21\n0\n"
+      "  0\nINSERT\n  8\n0\n  2\nSELF\n 10\n10\n 20\n0\n"
+      "  0\nENDBLK\n  8\n0\n"
+      "  0\nBLOCK\n  8\n0\n  2\nA\n 70\n0\n 10\n0\n 20\n0\n"
+      "  0\nINSERT\n  8\n0\n  2\nB\n 10\n0\n 20\n10\n"
+      "  0\nENDBLK\n  8\n0\n"
+      "  0\nBLOCK\n  8\n0\n  2\nB\n 70\n0\n 10\n0\n 20\n0\n"
+      "  0\nCIRCLE\n  8\n0\n 10\n0\n 20\n0\n 40\n1\n"
+      "  0\nINSERT\n  8\n0\n  2\nA\n 10\n0\n 20\n10\n"
+      "  0\nENDBLK\n  8\n0\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nENTITIES\n"
+      "  0\nINSERT\n  8\n0\n  2\nSELF\n 10\n0\n 20\n0\n"
+      "  0\nINSERT\n  8\n0\n  2\nA\n 10\n100\n 20\n0\n"
+      "  0\nENDSEC\n  0\nEOF\n";
+  OdDbDatabasePtr db = readText(text);
+  std::vector<OdDbEntityPtr> ents = modelSpace(*db);
+  ASSERT_EQ(ents.size(), 2u);
+  // Each block's own geometry shows once, at the first level.
+  OdGeExtents3d self, pair;
+  ASSERT_EQ(ents[0]->getGeomExtents(self), eOk);
+  EXPECT_EQ(self.minPoint().x, 0);
+  EXPECT_EQ(self.maxPoint().x, 10);  // the line, and the inner insertion point
+  ASSERT_EQ(ents[1]->getGeomExtents(pair), eOk);
+  EXPECT_EQ(pair.minPoint().x, 99);
+  EXPECT_EQ(pair.maxPoint().x, 101);  // B's circle, reached through A
+  for (const OdDbEntityPtr& e : ents) {
+    OdGiPrimitiveRecorder rec(db.get());
+    e->worldDraw(&rec);
+    EXPECT_FALSE(rec.primitives().empty());
+  }
+  std::string out = dxf::writeDxf(*db);
+  EXPECT_NE(out.find("\nSELF\n"), std::string::npos);
 }
 
 struct CodePageCase {
