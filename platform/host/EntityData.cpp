@@ -424,9 +424,10 @@ namespace {
 
 sds_resbuf* entGet(const sds_name entity, const sds_resbuf* apps)
 {
+    // An erased entity has no data list until icdbEntDel brings it back.
     const OdDbObjectId id = idOfName(entity);
     OdDbObjectPtr obj;
-    if (id.isNull() || id.openObject(obj, OdDb::kForRead, true) != eOk)
+    if (id.isNull() || id.openObject(obj, OdDb::kForRead) != eOk)
         return nullptr;
     return objectDataList(obj.get(), apps);
 }

@@ -4,7 +4,7 @@
 
 // The entity's data list by group code (-1 name, 0 type, 5 handle, 330 owner,
 // 8 layer, 62 colour, 6 linetype, then the type's own groups). Caller releases
-// it with icutRelRb. Null for a name that is not an entity.
+// it with icutRelRb. Null for a name that is not an entity, or an erased one.
 sds_resbuf* icdbEntGet(const sds_name entity);
 // Same, followed by (-3) and the extended data of the listed applications
 // (a list of RTSTR names; "*" means every application).

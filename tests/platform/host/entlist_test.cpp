@@ -297,8 +297,12 @@ TEST_F(EntityLists, DeleteErasesAndUnerasesAndWalksSkipErased)
     sds_name last;
     ASSERT_EQ(icdbEntLast(last), RTNORM);
     EXPECT_EQ(last[0], na[0]);
+    EXPECT_EQ(icdbEntGet(nb), nullptr);   // an erased entity has no data list
     ASSERT_EQ(icdbEntDel(nb), RTNORM);   // unerase
     EXPECT_FALSE(b.isErased());
+    sds_resbuf* restored = icdbEntGet(nb);
+    EXPECT_NE(restored, nullptr);
+    icutRelRb(restored);
     ASSERT_EQ(icdbEntLast(last), RTNORM);
     EXPECT_EQ(last[0], nb[0]);
     // Names and identifiers convert both ways; a null id gives a null name.
