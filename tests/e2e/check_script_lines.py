@@ -90,6 +90,7 @@ def selection(w):
         (["ALL", "R", "5,0", "A", "5,0"], everything),   # add mode again
         (["W -1,-1 11,21", "5,0"], {a, b}),              # a second pick adds nothing new
         (["XYZ", "5,0"], {a}),                           # a bad answer is refused
+        (["W", "*cancel*", "ALL"], set()),               # Escape at a corner ends the command
     ]
     for answers, erased in cases:
         transcript, records = w.build(["ERASE"] + answers + [""], inp=fixture)
