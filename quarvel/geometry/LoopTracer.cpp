@@ -56,6 +56,8 @@ int CLoopTracer::FindRegion(const SPoint3& pick)
     int nearest = -1;
     SPoint3 hit;
     bool hitAsDrawn = false;
+    int nearestDrawn = -1;  // the nearest piece hit where it is drawn
+    SPoint3 hitDrawn;
     // Is q on the piece itself, not only within the tolerance past a line's
     // end (the ray's arc crossings are on the arc as drawn)?
     auto asDrawn = [](const SBoundLines& piece, const SPoint3& q) {
@@ -81,24 +83,34 @@ int CLoopTracer::FindRegion(const SPoint3& pick)
                 hit = q1;
                 hitAsDrawn = drawn;
             }
+            if (drawn && (nearestDrawn < 0 || d < m_pieces[static_cast<std::size_t>(nearestDrawn)].dDist)) {
+                nearestDrawn = static_cast<int>(i);
+                hitDrawn = q1;
+            }
         }
     }
     if (nearest < 0) {
         m_outcome = kNoPieceHit;
         return 0;
     }
-    const SBoundLines first = m_pieces[static_cast<std::size_t>(nearest)];
     // A pick on an outline belongs to no slab.
     if (Distance(pick, hit) <= kPointTol) {
         m_outcome = kOnOutline;
         return 0;
     }
-    double d0 = first.DirectionAt(hit);
-    // Start so that the pick point is on the walker's left.
-    const double side = std::cos(d0) * (pick.y - hit.y) - std::sin(d0) * (pick.x - hit.x);
-    if (side < 0)
-        d0 += kPi;
-    if (!TraceLoop(first, hit, d0)) {
+    auto walkFrom = [&](const SBoundLines& first, const SPoint3& at) {
+        double d0 = first.DirectionAt(at);
+        // Start so that the pick point is on the walker's left.
+        const double side = std::cos(d0) * (pick.y - at.y) - std::sin(d0) * (pick.x - at.x);
+        if (side < 0)
+            d0 += kPi;
+        return TraceLoop(first, at, d0);
+    };
+    // A ray passing within the tolerance past the end of a line, beyond a
+    // corner, finds every junction of that line behind it: the walk then
+    // starts again from the nearest piece the ray meets where it is drawn.
+    if (!walkFrom(m_pieces[static_cast<std::size_t>(nearest)], hit) &&
+        (hitAsDrawn || nearestDrawn < 0 || !walkFrom(m_pieces[static_cast<std::size_t>(nearestDrawn)], hitDrawn))) {
         m_outcome = kNotClosed;
         return 0;
     }

@@ -330,6 +330,27 @@ TEST_F(Region, ARayHittingJustPastTheEndOfAnEdgePieceTakesThePieceItLiesOn)
     }
 }
 
+TEST_F(Region, ARayPassingJustPastAReflexCornerStartsFromTheEdgeBeyond)
+{
+    // An L-shaped slab: the line x = 600 below the reflex corner (600, 300)
+    // ends there. The one-degree ray passes a little above that corner,
+    // within the tolerance past the line's end, on to the right edge.
+    for (double above : {0.05, 0.5, 1.5}) {
+        d.renew();
+        d.line(0, 0, 600, 0, kSlab);
+        d.line(600, 0, 600, 300, kSlab);
+        d.line(600, 300, 1200, 300, kSlab);
+        d.line(1200, 300, 1200, 600, kSlab);
+        d.line(1200, 600, 0, 600, kSlab);
+        d.line(0, 600, 0, 0, kSlab);
+        const CSlabRegion r(SPoint3(300, 300 + above - 300 * std::tan(geom::kOneDegree)), 0);
+        EXPECT_TRUE(r.Found()) << above;
+        EXPECT_DOUBLE_EQ(r.GetSlabWidth(), 1200) << above;
+        EXPECT_DOUBLE_EQ(r.GetSlabHeight(), 600) << above;
+        EXPECT_EQ(r.Loop().size(), 6u) << above;
+    }
+}
+
 TEST_F(Region, DegenerateInputGivesNoSlab)
 {
     struct Case {
