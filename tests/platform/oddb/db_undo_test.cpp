@@ -126,3 +126,97 @@ TEST_F(DbUndo, StepsUndoOneAtATimeAndMarksBound) {
 }
 
 }  // namespace
+
+namespace {
+
+// One mark, then each kind of change the commands make: new entities and a
+// reference with an attribute, an erasure, a modification, a block renamed to
+// an anonymous name, group membership and a new group, a registered
+// application with its data. Undo back leaves the drawing as at the mark.
+TEST_F(DbUndo, UndoBackRestoresEveryKindOfChange) {
+    OdDbObjectId kept = add(new OdDbLine(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0)));
+    OdDbObjectId erased = add(new OdDbLine(OdGePoint3d(0, 0, 0), OdGePoint3d(0, 1, 0)));
+    OdDbObjectId blockId, groupId;
+    {
+        OdDbBlockTablePtr bt = db->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+        OdDbBlockTableRecordPtr b = OdDbBlockTableRecord::createObject();
+        b->setName(L"B1");
+        blockId = bt->add(b);
+        OdDbDictionaryPtr groups = db->getGroupDictionaryId().safeOpenObject(OdDb::kForWrite);
+        OdDbGroupPtr g = OdDbGroup::createObject();
+        groupId = groups->setAt(L"*A", g);
+        g->setAnonymous();
+        g->append(kept);
+    }
+    db->setUndoMark();
+
+    OdDbObjectId added = add(new OdDbLine(OdGePoint3d(5, 5, 0), OdGePoint3d(6, 6, 0)));
+    OdDbBlockReferencePtr ref = OdDbBlockReference::createObject();
+    ref->setBlockTableRecord(blockId);
+    OdDbObjectId refId = add(ref.get());
+    ref = nullptr;
+    OdDbObjectId attId;
+    {
+        OdDbBlockReferencePtr r = refId.safeOpenObject(OdDb::kForWrite);
+        OdDbAttributePtr a = OdDbAttribute::createObject();
+        a->setTag(L"T");
+        attId = r->appendAttribute(a);
+    }
+    erased.safeOpenObject(OdDb::kForWrite)->erase();
+    OdDbEntityPtr(kept.safeOpenObject(OdDb::kForWrite))->setColorIndex(3);
+    {
+        OdDbBlockTableRecordPtr b = blockId.safeOpenObject(OdDb::kForWrite);
+        ASSERT_EQ(b->setName(L"*U"), eOk);
+        EXPECT_EQ(b->getName(), L"*U1");
+    }
+    {
+        OdDbGroupPtr g = groupId.safeOpenObject(OdDb::kForWrite);
+        g->append(added);
+        g->remove(kept);
+    }
+    OdDbObjectId newGroup;
+    {
+        OdDbDictionaryPtr groups = db->getGroupDictionaryId().safeOpenObject(OdDb::kForWrite);
+        OdDbGroupPtr g = OdDbGroup::createObject();
+        newGroup = groups->setAt(L"*A", g);
+        g->setAnonymous();
+        g->append(added);
+    }
+    addRegApp(L"APP1");
+    {
+        OdDbEntityPtr e = kept.safeOpenObject(OdDb::kForWrite);
+        OdResBufPtr x = OdResBuf::newRb(1001, OdString(L"APP1"));
+        x->setNext(OdResBuf::newRb(1071, OdInt32(70000)));
+        ASSERT_EQ(e->setXData(x), eOk);
+    }
+
+    db->undoBack();
+    EXPECT_EQ(modelSpace(), (OdDbObjectIdArray{kept, erased}));
+    EXPECT_TRUE(added.isErased());
+    EXPECT_TRUE(refId.isErased());
+    EXPECT_TRUE(attId.isErased());
+    EXPECT_EQ(colorOf(kept), 256);
+    EXPECT_TRUE(OdDbEntityPtr(kept.safeOpenObject())->xData().isNull());
+    OdDbBlockTablePtr bt = db->getBlockTableId().safeOpenObject();
+    EXPECT_EQ(bt->getAt(L"B1"), blockId);
+    EXPECT_TRUE(bt->getAt(L"*U1").isNull());
+    bt->close();
+    OdDbGroupPtr g = groupId.safeOpenObject();
+    OdDbObjectIdArray members;
+    g->allEntityIds(members);
+    EXPECT_EQ(members, (OdDbObjectIdArray{kept}));
+    g->close();
+    EXPECT_TRUE(newGroup.isErased());
+    OdDbDictionaryPtr groups = db->getGroupDictionaryId().safeOpenObject();
+    EXPECT_EQ(groups->numEntries(), 1u);
+    groups->close();
+    OdDbRegAppTablePtr apps = db->getRegAppTableId().safeOpenObject();
+    EXPECT_TRUE(apps->getAt(L"APP1").isNull());
+    apps->close();
+    // New objects after the undo get new identifiers.
+    OdDbObjectId later = add(new OdDbLine(OdGePoint3d(5, 5, 0), OdGePoint3d(6, 6, 0)));
+    EXPECT_NE(later, added);
+    EXPECT_GT(static_cast<OdUInt64>(later.getHandle()), static_cast<OdUInt64>(attId.getHandle()));
+}
+
+}  // namespace
