@@ -222,7 +222,24 @@ def run_tool(plan, picks):
     return loops
 
 
-def check(name, plan, rng, count=150):
+def junction_picks(plan, rng, count):
+    """Picks whose one-degree search ray passes up to 1.9 units above the
+    upper end of a vertical outline line (a junction or a reflex corner),
+    within the tolerance of 2 past that end."""
+    ends = []
+    for text in plan.lines:
+        f = text.split()
+        if f[0] == "LINE" and abs(float(f[1]) - float(f[3])) < 1e-9:
+            ends.append((float(f[1]), max(float(f[2]), float(f[4]))))
+    picks = []
+    for _ in range(count):
+        x, y = rng.choice(ends)
+        run = rng.uniform(60, 300)
+        picks.append((x - run, y + rng.uniform(0.02, 1.9) - run * math.tan(0.017453292519444445)))
+    return picks
+
+
+def check(name, plan, rng, count=150, near_junctions=0):
     network = unary_union(plan.curves)
     faces = list(polygonize(network))
     minx, miny, maxx, maxy = network.bounds
@@ -231,6 +248,7 @@ def check(name, plan, rng, count=150):
         x, y = rng.uniform(minx - 200, maxx + 200), rng.uniform(miny - 200, maxy + 200)
         if network.distance(Point(x, y)) > 3:
             picks.append((x, y))
+    picks += [q for q in junction_picks(plan, rng, near_junctions) if network.distance(Point(q)) > 3]
     loops = run_tool(plan, picks)
     failures, found = [], 0
     for (x, y), loop in zip(picks, loops):
@@ -257,7 +275,7 @@ def main():
         for name, make in (("seam grid", seam_grid), ("merged cells", merged_cells), ("arc slabs", arc_slabs),
                            ("rounded slabs", rounded_slabs)):
             rng = random.Random(seed * 100 + len(name))
-            ok &= check(f"{name} #{seed}", make(rng), rng)
+            ok &= check(f"{name} #{seed}", make(rng), rng, near_junctions=60 if make is merged_cells else 0)
     # Under a small intersection tolerance (below a quarter of the turn
     # probe's radius) arcs must still be left and slabs close.
     for seed in (1, 2, 3):
