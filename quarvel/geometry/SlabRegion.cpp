@@ -21,6 +21,15 @@ geom::SGeomTolerance ModuleTolerance()
     return t;
 }
 
+// Is q within tol of a corner of the extents w?
+bool AtCorner(const geom::SExtents2d& w, const SPoint3& q, double tol)
+{
+    for (int k = 0; k < 4; ++k)
+        if (geom::Distance(q, SPoint3(k & 1 ? w.maxX : w.minX, k & 2 ? w.maxY : w.minY)) <= tol)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 CSlabRegion::CSlabRegion(const SPoint3& pick, double angle) : m_pick(pick), m_angle(angle)
@@ -101,6 +110,11 @@ void CSlabRegion::ScanGrinding(const geom::SExtents2d& w)
             continue;
         OdGePoint3d q;
         if (curve->getClosestPointTo(OdGePoint3d(centre.x, centre.y, centre.z), q, false) != eOk)
+            continue;
+        // Every point of the extents but its corners is nearer the centre
+        // than they are: a curve nearest at a corner meets the slab only
+        // there, as the edge line of the next slab does.
+        if (AtCorner(w, SPoint3(q.x, q.y, 0), g_Environment.dTolerance))
             continue;
         switch (SideOf(geom::Angle(centre, SPoint3(q.x, q.y, q.z)))) {
         case geom::kSideUp:

@@ -110,6 +110,12 @@ TEST_F(Measure, GrindingLinesMarkTheSidesTheyLieOn)
         {{{560, 250, 640, 250}}, 0, 0, 1200, 0, 0, "inside, just below the centre: down"},
         {{{1200, 0, 1200, 600}}, 90, 0, 600, 0, 0, "the right edge is down at 90 degrees; width 600 runs along the angle"},
         {{{0, 900, 1200, 900}}, 0, 0, 0, 0, 0, "outside the slab's extents"},
+        {{{0, 600, 1200, 600}, {1200, 600, 2400, 600}}, 0, 1200, 0, 0, 0,
+         "the next slab's top line meets ours at the corner: still only up"},
+        {{{0, 600, 0, 1200}}, 0, 0, 0, 0, 0, "a line rising from the top-left corner touches the slab only there"},
+        {{{1200, 600, 1500, 900}, {-300, -300, 0, 0}}, 0, 0, 0, 0, 0, "lines ending at corners from outside"},
+        {{{1100, 500, 1300, 700}}, 0, 0, 0, 0, 600, "a line through a corner into the slab counts"},
+        {{{0, 599, 0, 1200}}, 0, 0, 0, 0, 0, "a line touching a corner within the tolerance"},
     };
     for (const Case& c : cases) {
         d.renew();
