@@ -18,6 +18,7 @@
 #include "host/impl/SelectionSets.h"
 #include "host/impl/SysVars.h"
 #include "oddb/OdDbEntity.h"
+#include "oddb/OdDbLayerTableRecord.h"
 #include "win/Codepage.h"
 
 namespace ichost {
@@ -39,7 +40,17 @@ Box2 boxOf(const P2& a, const P2& b)
     return box;
 }
 
+// Window, crossing, fence and pick see what is shown: nothing on a layer
+// that is off or frozen (ALL and "X" still take it).
+bool shown(const OdDbEntity* e)
+{
+    LookAt look(e->layerId());
+    const OdDbLayerTableRecord* layer = OdDbLayerTableRecord::cast(look.object());
+    return !layer || (!layer->isOff() && !layer->isFrozen());
+}
+
 }  // namespace
+
 
 bool passes(const OdDbObjectId& id, const Filter* filter)
 {
@@ -56,7 +67,7 @@ std::vector<OdDbObjectId> selectInBox(const Box2& ucsBox, bool crossing, const F
     for (const OdDbObjectId& id : entitiesNearWorldBox(ucsBoxToWorld(ucsBox))) {
         LookAt look(id);
         const OdDbEntity* e = look.entity();
-        if (!e || (filter && !filter->matches(e)))
+        if (!e || !shown(e) || (filter && !filter->matches(e)))
             continue;
         shapes.clear();
         entityShapes(e, shapes);
@@ -80,7 +91,7 @@ std::vector<OdDbObjectId> selectByFence(const std::vector<P2>& fence, const Filt
     for (const OdDbObjectId& id : entitiesNearWorldBox(ucsBoxToWorld(ucsBox))) {
         LookAt look(id);
         const OdDbEntity* e = look.entity();
-        if (!e || (filter && !filter->matches(e)))
+        if (!e || !shown(e) || (filter && !filter->matches(e)))
             continue;
         shapes.clear();
         entityShapes(e, shapes);
@@ -100,7 +111,7 @@ OdDbObjectId pickAt(const P2& p, const Filter* filter)
     for (const OdDbObjectId& id : entitiesNearWorldBox(ucsBoxToWorld(box))) {
         LookAt look(id);
         const OdDbEntity* e = look.entity();
-        if (!e || (filter && !filter->matches(e)))
+        if (!e || !shown(e) || (filter && !filter->matches(e)))
             continue;
         shapes.clear();
         entityShapes(e, shapes);

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "DrawingFixture.h"
+#include "oddb/OdDbLayerTableRecord.h"
 #include "win/Codepage.h"
 
 namespace {
@@ -148,6 +149,35 @@ TEST_F(Selection, ArcsInAUcsSeenFromBelow)
     };
     for (const Case& c : cases)
         EXPECT_EQ(crossing(c.x1, c.y1, c.x2, c.y2, c.crossingMode), c.ids) << c.x1 << "," << c.y1;
+}
+
+// What a layer hides cannot be picked or windowed; "X" and ALL still take it.
+TEST_F(Selection, HiddenLayersAreNotPickedOrWindowed)
+{
+    const OdDbObjectId shownLine = line(0, 0, 10, 0);
+    const OdDbObjectId offLine = line(0, 20, 10, 20, Style{L"OFF"});
+    const OdDbObjectId frozenLine = line(0, 4, 10, 4, Style{L"FROZEN"});
+    const OdDbObjectId lockedLine = line(0, 6, 10, 6, Style{L"LOCKED"});
+    {
+        OdDbObjectPtr t = db->getLayerTableId().safeOpenObject();
+        const OdDbSymbolTable* table = OdDbSymbolTable::cast(t.get());
+        OdSmartPtr<OdDbLayerTableRecord> off = table->getAt(L"OFF").safeOpenObject(OdDb::kForWrite);
+        off->setIsOff(true);
+        OdSmartPtr<OdDbLayerTableRecord> frozen = table->getAt(L"FROZEN").safeOpenObject(OdDb::kForWrite);
+        frozen->setIsFrozen(true);
+        OdSmartPtr<OdDbLayerTableRecord> locked = table->getAt(L"LOCKED").safeOpenObject(OdDb::kForWrite);
+        locked->setIsLocked(true);
+    }
+    EXPECT_EQ(crossing(-1, -1, 11, 21), (Ids{shownLine, lockedLine}));
+    EXPECT_EQ(crossing(-1, -1, 11, 21, false), (Ids{shownLine, lockedLine}));
+    EXPECT_EQ(fence({{5, -1}, {5, 21}}), (Ids{shownLine, lockedLine}));
+    sds_name e;
+    sds_point p;
+    script({"5,20"});
+    EXPECT_EQ(icedEntSel(nullptr, e, p), RTERROR);   // the line on the layer that is off
+    sds_name ss;
+    ASSERT_EQ(icedSSGet("X", nullptr, nullptr, nullptr, ss), RTNORM);
+    EXPECT_EQ(members(ss), (Ids{shownLine, offLine, frozenLine, lockedLine}));
 }
 
 TEST_F(Selection, IndexFollowsChangesToTheDrawing)
