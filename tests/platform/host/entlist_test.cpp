@@ -145,6 +145,21 @@ TEST_F(EntityLists, RefusedModifyLeavesTheEntityAsItWas)
 {
     ASSERT_EQ(icdbRegApp("QV_KEPT"), RTNORM);
     const sds_point moved = {50, 60, 0};
+    // A block reference with an attribute.
+    OdDbObjectId reference;
+    {
+        OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
+        block->setName(L"KB");
+        OdDbBlockTablePtr table = db->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+        table->add(block.get());
+        OdDbBlockReferencePtr ref = OdDbBlockReference::createObject();
+        ref->setBlockTableRecord(block->objectId());
+        reference = append(ref.get());
+        OdDbAttributePtr attr = OdDbAttribute::createObject();
+        attr->setTag(L"T");
+        attr->setTextString(L"值");
+        ref->appendAttribute(attr.get());
+    }
     struct Case { const char* what; OdDbObjectId id; std::function<sds_resbuf*(const sds_name)> list; };
     const Case cases[] = {
         {"line: a new end, then an application never registered", line(0, 0, 1, 0),
@@ -153,6 +168,8 @@ TEST_F(EntityLists, RefusedModifyLeavesTheEntityAsItWas)
          [&](const sds_name n) { return icutBuildList(-1, n, 8, "ELSEWHERE", 10, moved, 40, -1.0, 0); }},
         {"text: new words and position, then an unknown style", text(0, 0, 2.5, L"原文"),
          [&](const sds_name n) { return icutBuildList(-1, n, 1, "NEW", 10, moved, 7, "NO_SUCH_STYLE", 0); }},
+        {"block reference: a new position, then a zero scale", reference,
+         [&](const sds_name n) { return icutBuildList(-1, n, 10, moved, 50, 1.0, 41, 0.0, 0); }},
         {"polyline: new vertices, then an application never registered", polyline({{0, 0}, {1, 0}, {1, 1}}, false),
          [&](const sds_name n) {
              return icutBuildList(-1, n, 10, moved, 10, moved, -3, 1001, "QV_UNREGISTERED", 1000, "x", 0);
@@ -170,6 +187,10 @@ TEST_F(EntityLists, RefusedModifyLeavesTheEntityAsItWas)
         icutRelRb(bad);
         EXPECT_EQ(listText(n), before) << c.what;
     }
+    OdDbBlockReferencePtr ref = OdDbBlockReference::cast(reference.safeOpenObject().get());
+    ASSERT_EQ(ref->attributeIds().size(), 1u);
+    OdDbAttributePtr attr = OdDbAttribute::cast(ref->attributeIds()[0].safeOpenObject().get());
+    EXPECT_EQ(attr->textString(), OdString(L"值"));
 }
 
 TEST_F(EntityLists, MakeEveryTypeThenGetItBack)
