@@ -78,9 +78,17 @@ void OdDbText::setNormal(const OdGeVector3d& n) { assertWriteEnabled(); m_normal
 double OdDbText::thickness() const { assertReadEnabled(); return m_thickness; }
 void OdDbText::setThickness(double t) { assertWriteEnabled(); m_thickness = t; }
 bool OdDbText::isMirroredInX() const { assertReadEnabled(); return m_mirror & 2; }
-void OdDbText::mirrorInX(bool m) { assertWriteEnabled(); m_mirror = m ? (m_mirror | 2) : (m_mirror & ~2); }
+void OdDbText::mirrorInX(bool m) {
+    assertWriteEnabled();
+    m_mirror = m ? (m_mirror | 2) : (m_mirror & ~2);
+    realign();
+}
 bool OdDbText::isMirroredInY() const { assertReadEnabled(); return m_mirror & 4; }
-void OdDbText::mirrorInY(bool m) { assertWriteEnabled(); m_mirror = m ? (m_mirror | 4) : (m_mirror & ~4); }
+void OdDbText::mirrorInY(bool m) {
+    assertWriteEnabled();
+    m_mirror = m ? (m_mirror | 4) : (m_mirror & ~4);
+    realign();
+}
 
 // Height, width factor and rotation the text is drawn with: aligned (3) and
 // fit (5) texts are stretched between the position and the alignment point
@@ -149,8 +157,16 @@ OdGePoint3d OdDbText::drawnPosition() const {
         default: dy = 0; break;
         }
     }
-    OdGeVector3d xd = dirInPlane(m_rotation, m_normal), yd = m_normal.crossProduct(xd);
+    OdGeVector3d xd, yd;
+    frameAxes(m_rotation, xd, yd);
     return m_alignment + xd * dx + yd * dy;
+}
+
+void OdDbText::frameAxes(double rotation, OdGeVector3d& xAxis, OdGeVector3d& yAxis) const {
+    xAxis = dirInPlane(rotation, m_normal);
+    yAxis = m_normal.crossProduct(xAxis);
+    if (m_mirror & 2) xAxis = -xAxis;
+    if (m_mirror & 4) yAxis = -yAxis;
 }
 
 void OdDbText::realign() { m_position = drawnPosition(); }
@@ -168,7 +184,8 @@ void OdDbText::getBoundingPoints(OdGePoint3dArray& pts) const {
     OdGePoint3d o = drawnPosition();
     TextLook look = lookOf(m_text, m_style, m_height, m_widthFactor, m_oblique, m_rotation, m_horz, m_position,
                            m_alignment, m_normal);
-    OdGeVector3d xd = dirInPlane(look.rotation, m_normal), yd = m_normal.crossProduct(xd);
+    OdGeVector3d xd, yd;
+    frameAxes(look.rotation, xd, yd);
     pts.append(o + xd * mn.x + yd * mn.y);
     pts.append(o + xd * mx.x + yd * mn.y);
     pts.append(o + xd * mx.x + yd * mx.y);
@@ -213,7 +230,9 @@ bool OdDbText::worldDraw(OdGiWorldDraw* wd) const {
     st.setTextSize(look.height);
     st.setXScale(look.widthFactor);
     st.setObliquingAngle(m_oblique);
-    wd->geometry().text(drawnPosition(), m_normal, dirInPlane(look.rotation, m_normal), m_text, -1, false, &st);
+    OdGeVector3d xd, yd;
+    frameAxes(look.rotation, xd, yd);
+    wd->geometry().text(drawnPosition(), xd.crossProduct(yd).normal(), xd, m_text, -1, false, &st);
     return true;
 }
 
@@ -389,6 +408,8 @@ bool OdDbAttributeDefinition::worldDraw(OdGiWorldDraw* wd) const {
     st.setTextSize(height());
     st.setXScale(widthFactor());
     st.setObliquingAngle(oblique());
-    wd->geometry().text(drawnPosition(), normal(), dirInPlane(rotation(), normal()), m_tag, -1, false, &st);
+    OdGeVector3d xd, yd;
+    frameAxes(rotation(), xd, yd);
+    wd->geometry().text(drawnPosition(), xd.crossProduct(yd).normal(), xd, m_tag, -1, false, &st);
     return true;
 }

@@ -66,6 +66,9 @@ public:
     // Position the text is drawn at: the position, or for a non-default
     // alignment the point that the alignment point and the extents give.
     OdGePoint3d drawnPosition() const;
+    // Directions of the text frame's x and y in the world at a rotation: a
+    // text mirrored in X runs backwards, one mirrored in Y hangs upside down.
+    void frameAxes(double rotation, OdGeVector3d& xAxis, OdGeVector3d& yAxis) const;
 
 private:
     void realign();

@@ -333,6 +333,47 @@ TEST_F(DbInsert, ConstantAttributeDefinitionsShowTheirValueInTheReference) {
     }
 }
 
+TEST_F(DbInsert, MirroredTextsLieMirroredAboutTheirAnchor) {
+    // Backwards (mirrored in X) and upside down (in Y): the box of the plain
+    // text reflected about the anchor, the position for left-aligned text and
+    // the alignment point otherwise; the drawn text faces the other way.
+    auto make = [](OdDb::TextHorzMode horz, bool inX, bool inY) {
+        OdDbTextPtr t = OdDbText::createObject();
+        t->setTextString(L"Stone 1");
+        t->setHeight(2);
+        t->setPosition(OdGePoint3d(10, 10, 0));
+        t->setHorizontalMode(horz);
+        t->setAlignmentPoint(OdGePoint3d(30, 20, 0));
+        t->mirrorInX(inX);
+        t->mirrorInY(inY);
+        return t;
+    };
+    for (OdDb::TextHorzMode horz : {OdDb::kTextLeft, OdDb::kTextCenter, OdDb::kTextRight}) {
+        OdGeExtents3d plain;
+        ASSERT_EQ(make(horz, false, false)->getGeomExtents(plain), eOk);
+        const OdGePoint3d a = horz == OdDb::kTextLeft ? OdGePoint3d(10, 10, 0) : OdGePoint3d(30, 20, 0);
+        for (bool inX : {false, true})
+            for (bool inY : {false, true}) {
+                OdDbTextPtr t = make(horz, inX, inY);
+                OdGeExtents3d e;
+                ASSERT_EQ(t->getGeomExtents(e), eOk);
+                const double x0 = inX ? 2 * a.x - plain.maxPoint().x : plain.minPoint().x;
+                const double x1 = inX ? 2 * a.x - plain.minPoint().x : plain.maxPoint().x;
+                const double y0 = inY ? 2 * a.y - plain.maxPoint().y : plain.minPoint().y;
+                const double y1 = inY ? 2 * a.y - plain.minPoint().y : plain.maxPoint().y;
+                expectNear(e.minPoint(), OdGePoint3d(x0, y0, 0));
+                expectNear(e.maxPoint(), OdGePoint3d(x1, y1, 0));
+                OdGiPrimitiveRecorder rec(db.get());
+                t->worldDraw(&rec);
+                ASSERT_EQ(rec.primitives().size(), 1u);
+                EXPECT_NEAR(rec.primitives()[0].normal.z, inX == inY ? 1.0 : -1.0, 1e-12) << horz << inX << inY;
+                OdGeExtents3d drawn = rec.extents();
+                expectNear(drawn.minPoint(), e.minPoint(), 1e-6);
+                expectNear(drawn.maxPoint(), e.maxPoint(), 1e-6);
+            }
+    }
+}
+
 // A line-per-entity text format for the file tests: "LINE x1 y1 x2 y2".
 class TestFormat : public OdDbFileFormat {
 public:
