@@ -60,10 +60,8 @@ void AppendFromList(std::vector<SBoundLines>& pieces, const sds_resbuf* list, co
 
 int SelectAround(const SPoint3& pick, sds_name ss, const sds_resbuf* filter, double h)
 {
-    sds_point c1 = {pick.x - h, pick.y - h, pick.z};
-    sds_point c2 = {pick.x + h, pick.y + h, pick.z};
-    WorldToUser(c1, 0);
-    WorldToUser(c2, 0);
+    sds_point c1 = {0, 0, 0}, c2 = {0, 0, 0};
+    WorldWindowToUser(pick.x - h, pick.y - h, pick.x + h, pick.y + h, pick.z, c1, c2);
     return icedSSGet("C", c1, c2, filter, ss);
 }
 

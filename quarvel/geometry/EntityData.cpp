@@ -146,6 +146,18 @@ int WorldToUserInto(const double* point, double* out, int displacement)
     return Trans(point, 0, 1, displacement, out) == RTNORM;
 }
 
+void WorldWindowToUser(double minX, double minY, double maxX, double maxY, double z, double* c1, double* c2)
+{
+    for (int k = 0; k < 4; ++k) {
+        sds_point p = {k & 1 ? maxX : minX, k & 2 ? maxY : minY, z};
+        WorldToUser(p, 0);
+        for (int i = 0; i < 3; ++i) {
+            c1[i] = k == 0 || p[i] < c1[i] ? p[i] : c1[i];
+            c2[i] = k == 0 || p[i] > c2[i] ? p[i] : c2[i];
+        }
+    }
+}
+
 double GetUcsXAngle()
 {
     sds_resbuf rb{};

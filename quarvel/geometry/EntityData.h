@@ -26,6 +26,12 @@ int WorldToUser(double* point, int displacement);
 int UserToWorld(double* point, int displacement);
 int WorldToUserInto(const double* point, double* out, int displacement);
 
+// Corners c1 (lower left) and c2 (upper right), in user coordinates, of the
+// window that holds the world rectangle minX..maxX by minY..maxY at height z:
+// the box of its four corners converted (under a turned user system the
+// converted opposite corners alone span another rectangle).
+void WorldWindowToUser(double minX, double minY, double maxX, double maxY, double z, double* c1, double* c2);
+
 // Direction of the user X axis in the world, in [0, 2pi).
 double GetUcsXAngle();
 

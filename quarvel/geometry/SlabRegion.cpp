@@ -79,18 +79,9 @@ void CSlabRegion::Measure()
 
 void CSlabRegion::ScanGrinding(const geom::SExtents2d& w)
 {
-    // The host reads the window in user coordinates: the world extents'
-    // four corners, converted, span a window that holds the whole slab.
+    // The host reads the window in user coordinates.
     sds_point c1 = {0, 0, 0}, c2 = {0, 0, 0};
-    for (int k = 0; k < 4; ++k) {
-        sds_point p = {k & 1 ? w.maxX : w.minX, k & 2 ? w.maxY : w.minY, 0};
-        WorldToUser(p, 0);
-        for (int i = 0; i < 2; ++i) {
-            c1[i] = k == 0 || p[i] < c1[i] ? p[i] : c1[i];
-            c2[i] = k == 0 || p[i] > c2[i] ? p[i] : c2[i];
-        }
-        c1[2] = c2[2] = p[2];
-    }
+    WorldWindowToUser(w.minX, w.minY, w.maxX, w.maxY, 0, c1, c2);
     const SPoint3 centre((w.minX + w.maxX) / 2, (w.minY + w.maxY) / 2, 0);
     sds_name ss = {0, 0};
     if (icedSSGet("C", c1, c2, GetLineFilter(kGrindFilter), ss) != RTNORM)

@@ -164,6 +164,25 @@ TEST_F(Measure, GrindingLinesAreFoundUnderAnyUserCoordinateSystem)
     }
 }
 
+TEST_F(Measure, SlabsAreFoundAndMeasuredUnderATurnedUserCoordinateSystem)
+{
+    // The collection window is a square about the pick in the world; its
+    // corners go to the host in user coordinates. Under a user system turned
+    // by 45 degrees two opposite corners alone span a window without height.
+    for (double turn : {0.0, 30.0, 45.0, 90.0, 135.0}) {
+        d.renew();
+        const double origin[3] = {250, -40, 0};
+        const double x[3] = {std::cos(Deg(turn)), std::sin(Deg(turn)), 0};
+        const double y[3] = {-std::sin(Deg(turn)), std::cos(Deg(turn)), 0};
+        ichost::session().setUcs(origin, x, y);
+        rect(0, 0, 1200, 600);
+        const CSlabRegion r(SPoint3(300, 300), 0);
+        EXPECT_TRUE(r.Found()) << turn;
+        EXPECT_DOUBLE_EQ(r.GetSlabWidth(), 1200) << turn;
+        EXPECT_DOUBLE_EQ(r.GetSlabHeight(), 600) << turn;
+    }
+}
+
 TEST_F(Measure, ABlockReferenceBeforeTheGrindingLinesHidesNone)
 {
     const OdDbObjectId b = d.block(L"MARK");
