@@ -109,3 +109,33 @@ TEST_F(EntityByName, UserCoordinatesAndTheUcsXAngle)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EntityByName, AWorldWindowInUserCoordinatesHoldsAllFourCorners)
+{
+    for (double turn : {0.0, 30.0, 45.0, 90.0, 200.0}) {
+        const double a = turn * M_PI / 180;
+        const double origin[3] = {100, -50, 0}, x[3] = {std::cos(a), std::sin(a), 0}, y[3] = {-std::sin(a), std::cos(a), 0};
+        ichost::session().setUcs(origin, x, y);
+        double c1[3] = {0, 0, 0}, c2[3] = {0, 0, 0};
+        WorldWindowToUser(0, 0, 1200, 600, 0, c1, c2);
+        const double corners[4][2] = {{0, 0}, {1200, 0}, {0, 600}, {1200, 600}};
+        for (const auto& corner : corners) {
+            double p[3] = {corner[0], corner[1], 0};
+            ASSERT_EQ(WorldToUser(p, 0), 1);
+            EXPECT_GE(p[0], c1[0] - 1e-9) << turn;
+            EXPECT_LE(p[0], c2[0] + 1e-9) << turn;
+            EXPECT_GE(p[1], c1[1] - 1e-9) << turn;
+            EXPECT_LE(p[1], c2[1] + 1e-9) << turn;
+        }
+        if (turn == 0.0) {
+            EXPECT_NEAR(c1[0], -100, 1e-9);
+            EXPECT_NEAR(c1[1], 50, 1e-9);
+            EXPECT_NEAR(c2[0], 1100, 1e-9);
+            EXPECT_NEAR(c2[1], 650, 1e-9);
+        }
+    }
+}
+
+}  // namespace
