@@ -1,5 +1,7 @@
 #include "quarvel/geometry/SlabRegion.h"
 
+#include <cmath>
+
 #include "host/AdsName.h"
 #include "host/iced.h"
 #include "oddb/OdDbCurve.h"
@@ -83,6 +85,9 @@ void CSlabRegion::ScanGrinding(const geom::SExtents2d& w)
     sds_point c1 = {0, 0, 0}, c2 = {0, 0, 0};
     WorldWindowToUser(w.minX, w.minY, w.maxX, w.maxY, 0, c1, c2);
     const SPoint3 centre((w.minX + w.maxX) / 2, (w.minY + w.maxY) / 2, 0);
+    // Drawn corners are as exact as the tolerance; a slab's own edges keep
+    // three quarters of their length whatever its size.
+    const double cornerTol = std::fmin(g_Environment.dTolerance, std::fmin(w.Width(), w.Height()) / 8);
     sds_name ss = {0, 0};
     if (icedSSGet("C", c1, c2, GetLineFilter(kGrindFilter), ss) != RTNORM)
         return;
@@ -105,7 +110,7 @@ void CSlabRegion::ScanGrinding(const geom::SExtents2d& w)
         // Every point of the extents but its corners is nearer the centre
         // than they are: a curve nearest at a corner meets the slab only
         // there, as the edge line of the next slab does.
-        if (AtCorner(w, SPoint3(q.x, q.y, 0), g_Environment.dTolerance))
+        if (AtCorner(w, SPoint3(q.x, q.y, 0), cornerTol))
             continue;
         switch (SideOf(geom::Angle(centre, SPoint3(q.x, q.y, q.z)))) {
         case geom::kSideUp:

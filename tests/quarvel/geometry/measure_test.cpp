@@ -183,6 +183,17 @@ TEST_F(Measure, SlabsAreFoundAndMeasuredUnderATurnedUserCoordinateSystem)
     }
 }
 
+TEST_F(Measure, OnASmallSlabAGrindingLineNearACornerStillCounts)
+{
+    // 4 x 8 units with the tolerance 2: a line on the top edge ending 1.5
+    // from the corner is on the slab, not a neighbour's line touching it.
+    rect(0, 0, 4, 8);
+    d.line(2.5, 8, 4, 8, kGrind);
+    const CSlabRegion r(SPoint3(1, 3), 0);
+    ASSERT_TRUE(r.Found());
+    EXPECT_DOUBLE_EQ(r.GetGrindUp(), 4);
+}
+
 TEST_F(Measure, ABlockReferenceBeforeTheGrindingLinesHidesNone)
 {
     const OdDbObjectId b = d.block(L"MARK");
