@@ -2,8 +2,9 @@
 
 Generated floor plans (a grid of rectangular slabs with seams, a floor of
 shared-edge cells merged into L shapes and larger slabs, slabs with arc
-edges, annular sectors, circles) are drawn by qv_slab_loops, which prints
-the loop it finds around each pick. shapely polygonizes the same outlines;
+edges, annular sectors, circles, slabs with filleted corners and bowed
+sides, some under a small intersection tolerance) are drawn by
+qv_slab_loops, which prints the loop it finds around each pick. shapely polygonizes the same outlines;
 the loop must bound the same face as the one holding the pick, and a pick
 outside every face must give no slab.
 """
