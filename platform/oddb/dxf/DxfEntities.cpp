@@ -247,7 +247,10 @@ void applyText(OdDbText* t, const TextFields& f) {
   t->setPosition(ocsToWcs(f.position, f.normal));
   t->setHorizontalMode(static_cast<OdDb::TextHorzMode>(f.horz >= 0 && f.horz <= 5 ? f.horz : 0));
   t->setVerticalMode(static_cast<OdDb::TextVertMode>(f.vert >= 0 && f.vert <= 3 ? f.vert : 0));
+  // A file that leaves out the alignment point of an aligned text aligns it
+  // on its position.
   if (f.hasAlignment) t->setAlignmentPoint(ocsToWcs(f.alignment, f.normal));
+  else if (!t->isDefaultAlignment()) t->setAlignmentPoint(ocsToWcs(f.position, f.normal));
   t->mirrorInX((f.mirror & 2) != 0);
   t->mirrorInY((f.mirror & 4) != 0);
 }

@@ -386,6 +386,31 @@ TEST(DxfDatabase, ReadsWhatRealFilesContain) {
   EXPECT_EQ(modelSpace(*again).size(), 3u);
 }
 
+TEST(DxfDatabase, AnAlignedTextWithoutItsAlignmentPointAlignsOnItsPosition) {
+  struct Case {
+    const char* what;
+    const char* modes;  // the TEXT's 72 and 73 tags
+  };
+  const Case cases[] = {
+      {"centre", " 72\n1\n"}, {"right", " 72\n2\n"}, {"aligned", " 72\n3\n"},
+      {"middle", " 72\n4\n"}, {"fit", " 72\n5\n"},   {"left top", " 73\n3\n"},
+  };
+  for (const Case& c : cases) {
+    std::string text = std::string("  0\nSECTION\n  2\nENTITIES\n  0\nTEXT\n  8\n0\n 10\n5\n 20\n6\n 40\n2\n") +
+                       "  1\nSlab 12\n" + c.modes + "  0\nENDSEC\n  0\nEOF\n";
+    OdDbDatabasePtr db = readText(text);
+    std::vector<OdDbEntityPtr> ents = modelSpace(*db);
+    ASSERT_EQ(ents.size(), 1u) << c.what;
+    OdDbTextPtr t = as<OdDbText>(ents[0]);
+    EXPECT_FALSE(t->isDefaultAlignment()) << c.what;
+    expectPoint(t->alignmentPoint(), OdGePoint3d(5, 6, 0), c.what);
+    OdGeExtents3d box;
+    ASSERT_EQ(t->getGeomExtents(box), eOk) << c.what;
+    EXPECT_TRUE(box.minPoint().x <= 5 && 5 <= box.maxPoint().x) << c.what;
+    EXPECT_TRUE(box.minPoint().y <= 6 && 6 <= box.maxPoint().y) << c.what;
+  }
+}
+
 TEST(DxfDatabase, ReadsR12TablesAndBlocksWithoutHandles) {
   std::string r12 =
       "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n"
