@@ -164,7 +164,8 @@ bool wholeNumberText(const std::string& line)
 }
 
 // A number, optionally constrained by the RSG bits.
-int getNumberImpl(const char* prompt, double& value, bool integer, const sds_point base, bool angle)
+int getNumberImpl(const char* prompt, double& value, bool integer, const sds_point base, bool angle,
+                  bool measure)
 {
     InputCall call;
     for (;;) {
@@ -188,13 +189,19 @@ int getNumberImpl(const char* prompt, double& value, bool integer, const sds_poi
             v = v * M_PI / 180.0;
         double last[3], p[3];
         session().lastPoint(last);
-        if (!ok && !integer && a.kind == Answer::kLine && parsePoint(a.line, last, p)) {
-            // A point answers a distance or an angle from the base point.
+        if (!ok && measure && a.kind == Answer::kLine && parsePoint(a.line, last, p)) {
+            // A point answers a distance or an angle from the base point;
+            // without one it is the first of two points.
             double from[3];
-            if (base)
+            if (base) {
                 std::memcpy(from, base, sizeof from);
-            else
-                std::memcpy(from, last, sizeof from);
+            } else {
+                session().setLastPoint(p);
+                std::memcpy(from, p, sizeof from);
+                const int st = getPointImpl(from, nullptr, p, "指定第二点: ");
+                if (st != RTNORM)
+                    return st;
+            }
             if (angle)
                 v = icutAngle(from, p);
             else if (call.bits & RSG_2D)
@@ -266,7 +273,7 @@ int icedGetCorner(const sds_point base, const char* prompt, sds_point result)
 int icedGetReal(const char* prompt, sds_real* result)
 {
     double v = 0;
-    const int st = getNumberImpl(prompt, v, false, nullptr, false);
+    const int st = getNumberImpl(prompt, v, false, nullptr, false, false);
     if (st == RTNORM && result)
         *result = v;
     return st;
@@ -275,7 +282,7 @@ int icedGetReal(const char* prompt, sds_real* result)
 int icedGetInt(const char* prompt, int* result)
 {
     double v = 0;
-    const int st = getNumberImpl(prompt, v, true, nullptr, false);
+    const int st = getNumberImpl(prompt, v, true, nullptr, false, false);
     if (st == RTNORM && result)
         *result = static_cast<int>(v);
     return st;
@@ -284,7 +291,7 @@ int icedGetInt(const char* prompt, int* result)
 int icedGetDist(const sds_point base, const char* prompt, sds_real* result)
 {
     double v = 0;
-    const int st = getNumberImpl(prompt, v, false, base, false);
+    const int st = getNumberImpl(prompt, v, false, base, false, true);
     if (st == RTNORM && result)
         *result = v;
     return st;
@@ -293,7 +300,7 @@ int icedGetDist(const sds_point base, const char* prompt, sds_real* result)
 int icedGetAngle(const sds_point base, const char* prompt, sds_real* result)
 {
     double v = 0;
-    const int st = getNumberImpl(prompt, v, false, base, true);
+    const int st = getNumberImpl(prompt, v, false, base, true, true);
     if (st == RTNORM && result)
         *result = v;
     return st;

@@ -20,6 +20,7 @@ int icedGetInput(char* result);
 // A point in the current UCS; base (may be null) is the rubber-band origin.
 int icedGetPoint(const sds_point base, const char* prompt, sds_point result);
 int icedGetCorner(const sds_point base, const char* prompt, sds_point result);
+// A number typed; a point is no answer here.
 int icedGetReal(const char* prompt, sds_real* result);
 int icedGetInt(const char* prompt, int* result);
 // A distance: a number, or a point whose distance from base (or from a

@@ -141,6 +141,23 @@ TEST_F(Input, OtherInputAndPlaneDistancesByInitGet)
     EXPECT_EQ(countInTranscript("需要"), 0);
 }
 
+// A real is typed; a distance or an angle may also be shown by points: from
+// the base point, or, without one, from a first point to a second asked for.
+TEST_F(Input, PointsAnswerDistancesAndAnglesNotReals)
+{
+    script({"3,4", "2.5", "1,1", "4,5", "1,1", "1,3", "1,1", "*cancel*"});
+    double r = 0;
+    EXPECT_EQ(icedGetReal(GBK("实数: "), &r), RTNORM);
+    EXPECT_EQ(r, 2.5);
+    EXPECT_EQ(countInTranscript("需要数值。"), 1);
+    EXPECT_EQ(icedGetDist(nullptr, GBK("距离: "), &r), RTNORM);
+    EXPECT_NEAR(r, 5, 1e-12);
+    EXPECT_EQ(icedGetAngle(nullptr, GBK("角度: "), &r), RTNORM);
+    EXPECT_NEAR(r, M_PI / 2, 1e-12);
+    EXPECT_EQ(countInTranscript("指定第二点: "), 2);
+    EXPECT_EQ(icedGetDist(nullptr, GBK("距离: "), &r), RTCAN);   // Escape at the second point
+}
+
 TEST_F(Input, AnIntegerIsTypedWithoutDecimalsOrExponent)
 {
     script({"3.0", "3e0", "+", "99999", "-12"});
