@@ -4,6 +4,7 @@
 
 #include "host/AdsName.h"
 #include "host/iced.h"
+#include "oddb/OdDbArc.h"
 #include "oddb/OdDbCurve.h"
 #include "quarvel/geometry/Collect.h"
 #include "quarvel/geometry/EntityData.h"
@@ -107,6 +108,18 @@ void CSlabRegion::ScanGrinding(const geom::SExtents2d& w)
         OdGePoint3d q;
         if (curve->getClosestPointTo(OdGePoint3d(centre.x, centre.y, centre.z), q, false) != eOk)
             continue;
+        // Every point of an arc about the centre is nearest it: the arc lies
+        // on the side of its middle.
+        if (const OdDbArc* arc = OdDbArc::cast(curve)) {
+            const OdGePoint3d ac = arc->center();
+            if (geom::Distance(centre, SPoint3(ac.x, ac.y)) <= g_Environment.dTolerance) {
+                double a2 = arc->endAngle();
+                while (a2 < arc->startAngle())
+                    a2 += 2 * M_PI;
+                const SPoint3 mid = geom::Polar(SPoint3(ac.x, ac.y), (arc->startAngle() + a2) / 2, arc->radius());
+                q = OdGePoint3d(mid.x, mid.y, 0);
+            }
+        }
         // Every point of the extents but its corners is nearer the centre
         // than they are: a curve nearest at a corner meets the slab only
         // there, as the edge line of the next slab does.

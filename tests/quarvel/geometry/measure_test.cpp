@@ -194,6 +194,31 @@ TEST_F(Measure, OnASmallSlabAGrindingLineNearACornerStillCounts)
     EXPECT_DOUBLE_EQ(r.GetGrindUp(), 4);
 }
 
+TEST_F(Measure, AGrindingArcAroundARoundSlabLiesOnTheSideOfItsMiddle)
+{
+    // Every point of an arc about the slab's centre is nearest the centre:
+    // the side is the one its middle lies on.
+    struct Case { double fromDeg, toDeg; double up, down, left, right; };
+    const Case cases[] = {
+        {30, 150, 1000, 0, 0, 0},
+        {-40, 40, 0, 0, 0, 1000},
+        {200, 340, 0, 1000, 0, 0},
+        {100, 260, 0, 0, 1000, 0},
+        {350, 120, 1000, 0, 0, 0},  // through 0, middle at 55: up
+    };
+    for (const Case& c : cases) {
+        d.renew();
+        d.circle(0, 0, 500, kSlab);
+        d.arc(0, 0, 500, Deg(c.fromDeg), Deg(c.toDeg), kGrind);
+        const CSlabRegion r(SPoint3(-100, 50), 0);
+        ASSERT_TRUE(r.Found()) << c.fromDeg;
+        EXPECT_DOUBLE_EQ(r.GetGrindUp(), c.up) << c.fromDeg;
+        EXPECT_DOUBLE_EQ(r.GetGrindDown(), c.down) << c.fromDeg;
+        EXPECT_DOUBLE_EQ(r.GetGrindLeft(), c.left) << c.fromDeg;
+        EXPECT_DOUBLE_EQ(r.GetGrindRight(), c.right) << c.fromDeg;
+    }
+}
+
 TEST_F(Measure, ABlockReferenceBeforeTheGrindingLinesHidesNone)
 {
     const OdDbObjectId b = d.block(L"MARK");
