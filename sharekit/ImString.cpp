@@ -140,15 +140,24 @@ CString IM_GetNextCode(CString code, unsigned int level) {
 }
 
 void IM_SetDoublePrecision(double& value, int decimals) {
+    if (!std::isfinite(value)) return;  // an infinity has no fraction to round
     // Whole parts beyond 32 bits are truncated without the int conversion.
     const double whole = std::fabs(value) < 2147483648.0 ? static_cast<double>(static_cast<int>(value))
                                                          : std::trunc(value);
     const double fraction = value - whole;
     double scale = 1.0;
     double base = 10.0;
-    for (unsigned e = static_cast<unsigned>(decimals < 0 ? -decimals : decimals); e; e >>= 1) {
+    const unsigned magnitude = decimals < 0 ? 0u - static_cast<unsigned>(decimals) : static_cast<unsigned>(decimals);
+    for (unsigned e = magnitude; e; e >>= 1) {
         if (e & 1u) scale *= base;
         base *= base;
+    }
+    // More decimals than a double holds leave the value as it is; any number
+    // of negative decimals keeps the whole part, even where the scale underflows.
+    if (std::isinf(scale)) {
+        if (decimals > 0) return;
+        value = whole;
+        return;
     }
     if (decimals < 0) scale = 1.0 / scale;
     value = whole + std::trunc(fraction * scale + 0.5) / scale;

@@ -261,8 +261,10 @@ void CNumericEdit::OnDeltapos(BOOL up)
             value = last;
         }
     }
+    // Truncated as a double: an accepted integer may lie beyond the int range
+    // (adding 0.0 turns a truncated -0 into 0).
     if (m_nCheckMode == CM_INT)
-        m_strLastValid.Format("%d", static_cast<int>(value));
+        m_strLastValid.Format("%.0f", std::trunc(value) + 0.0);
     else if (m_nCheckMode == CM_FLOAT)
         m_strLastValid = FormatFloat(value);
     ShowLastValidText();

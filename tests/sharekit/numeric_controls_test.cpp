@@ -191,6 +191,11 @@ TEST_F(NumericTest, SpinAndWheelStepTheLastValidValue) {
         {"bad text stepped from the last valid", CM_INT, 0, 0, 0, 1, 2, -2, "x", StepCase::SpinUp, "2"},
         {"real step cut to the precision", CM_FLOAT, 0, 0, 0, 1, 0.25, -0.25, "1.5", StepCase::SpinUp, "1.7500"},
         {"real wheel back", CM_FLOAT, 0, 0, 0, 1, 0.5, -0.5, "1", StepCase::WheelBack, "0.5000"},
+        // Integers the box accepts beyond the int range step as numbers, not as a wrapped int.
+        {"integer beyond the int range", CM_INT, 0, 0, 0, 1, 1, -1, "99999999999", StepCase::SpinUp, "100000000000"},
+        {"negative integer beyond the int range", CM_INT, 0, 0, 0, 1, 1, -1, "-3000000000", StepCase::WheelBack,
+         "-3000000001"},
+        {"a step that truncates to zero", CM_INT, 0, 0, 0, 1, 0.5, -0.5, "0", StepCase::SpinDown, "0"},
     };
     for (const StepCase& c : cases) {
         CNumericEdit edit;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+
 #include "sharekit/ImString.h"
 
 namespace {
@@ -102,6 +105,22 @@ TEST(ImSetDoublePrecision, RoundsFractionHalfUp) {
         double v = c.in;
         IM_SetDoublePrecision(v, c.n);
         EXPECT_NEAR(v, c.out, 1e-9) << c.in << " to " << c.n;
+    }
+}
+
+// Decimals beyond what a double holds, in either direction, and infinite
+// values: the rounding never turns a number into NaN.
+TEST(ImSetDoublePrecision, ExtremeDecimalsAndInfinitiesStayNumbers) {
+    const double inf = HUGE_VAL;
+    const struct { double in; int n; double out; } cases[] = {
+        {2.25, 400, 2.25},  {7.0, 309, 7.0},       {-1.5, 1000, -1.5},  // more decimals than exist: unchanged
+        {2.75, -400, 2.0},  {7.0, -309, 7.0},      {2.75, INT_MIN, 2.0},  // negative decimals keep the whole part
+        {inf, 2, inf},      {-inf, 0, -inf},
+    };
+    for (const auto& c : cases) {
+        double v = c.in;
+        IM_SetDoublePrecision(v, c.n);
+        EXPECT_EQ(v, c.out) << c.in << " to " << c.n;
     }
 }
 
