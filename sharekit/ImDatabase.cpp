@@ -76,6 +76,10 @@ int IM_ssDeleteEntity(sds_name ss) {
     bool failed = false;
     sds_name entity;
     for (long i = 0; icedSSName(ss, i, entity) == RTNORM; ++i) {
+        // The host's deletion of an erased entity brings it back: one that is
+        // erased already is left so.
+        OdDbObjectId id;
+        if (oddbGetObjectId(id, entity) == eOk && id.isErased()) continue;
         if (icdbEntDel(entity) != RTNORM) failed = true;
     }
     icedSSFree(ss);

@@ -78,6 +78,21 @@ TEST_F(ImDatabaseTest, AppendsToModelSpaceAndDeletesBySelection) {
     EXPECT_EQ(IM_ssDeleteEntity(static_cast<std::int32_t*>(nullptr)), 0);
 }
 
+// The host's deletion of an erased entity brings it back: an entity of the set
+// that is erased already stays erased, and counts as deleted.
+TEST_F(ImDatabaseTest, DeletingASelectionKeepsErasedMembersErased) {
+    const OdDbObjectId a = addLine(0), b = addLine(5);
+    sds_name ss;
+    ASSERT_EQ(icedSSGet("X", nullptr, nullptr, nullptr, ss), RTNORM);
+    {
+        OdDbObjectPtr line = a.safeOpenObject(OdDb::kForWrite);
+        line->erase();
+    }
+    EXPECT_EQ(IM_ssDeleteEntity(ss), 1);
+    EXPECT_TRUE(a.isErased());
+    EXPECT_TRUE(b.isErased());
+}
+
 TEST_F(ImDatabaseTest, DeletesByIdentifiersSkippingThoseThatDoNotOpen) {
     OdDbObjectIdArray ids;
     ids.append(addLine(0));
