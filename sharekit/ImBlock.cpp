@@ -176,23 +176,29 @@ int IM_RealignAttribute(const sds_name reference, double widthFactor, const CStr
 
 int IM_SetAttribAlignFromAttdef(OdDbAttribute* attribute, OdDbAttributeDefinition* definition,
                                 OdDbBlockReference* reference, double widthFactor, const CString& keyword) {
+    // The box's two points go where the insertion put the definition's: at
+    // the reference's insertion point and X scale, and also turned or mirrored
+    // with the reference. Its width does not take the sign of a mirroring scale.
     const double s = reference->scaleFactors().sx;
-    const OdGePoint3d base = reference->position();
+    const OdGeMatrix3d toReference = reference->blockTransform();
     const OdGePoint3d defPosition = definition->position(), defAlign = definition->alignmentPoint();
-    const OdGePoint3d p = base + (defPosition - OdGePoint3d::kOrigin) * s;
-    const OdGePoint3d a = base + (defAlign - OdGePoint3d::kOrigin) * s;
-    const double boxWidth = std::fabs(defPosition.x - defAlign.x) * s;
+    const OdGePoint3d p = toReference * defPosition;
+    const OdGePoint3d a = toReference * defAlign;
+    const double boxWidth = std::fabs(defPosition.x - defAlign.x) * std::fabs(s);
     if (definition->horizontalMode() != OdDb::kTextFit || definition->verticalMode() != OdDb::kTextBase) return 1;
 
     attribute->setHorizontalMode(OdDb::kTextCenter);
     attribute->setVerticalMode(OdDb::kTextBase);
     attribute->setWidthFactor(widthFactor);
-    OdGeExtents3d extents;
-    if (attribute->getGeomExtents(extents) != eOk) return 0;
-    const double textWidth = extents.maxPoint().x - extents.minPoint().x;
+    // The text's length along its own baseline, which is its extents' width
+    // in x when it stands upright.
+    OdGePoint3dArray corners;
+    attribute->getBoundingPoints(corners);
+    if (corners.size() < 2) return 0;
+    const double textWidth = corners[0].distanceTo(corners[1]);
 
     if (boxWidth > textWidth) {
-        OdGePoint3d at((p.x + a.x) / 2, p.y, p.z);
+        OdGePoint3d at = p + (a - p) / 2;
         OdDb::TextHorzMode mode = OdDb::kTextCenter;
         if (keyword.CompareNoCase("LEFT") == 0) {
             mode = OdDb::kTextLeft;

@@ -317,3 +317,65 @@ TEST_F(ImBlockTest, DeletingADefinitionLeavesNoBlockOfThatName) {
 }
 
 }  // namespace
+
+// References turned, turned over by a negative scale, or mirrored: the box is
+// where the insertion put the definition's two points, and its width does not
+// take the sign of the scale, so a short text still fits.
+TEST_F(ImBlockTest, BoxesFollowTurnedAndMirroredReferences) {
+    // The definition's box runs from (-39, 2) to (-1, 2); references stand at (100, 50).
+    const struct {
+        const char* what;
+        double rotation, scale;
+        bool mirror;  // mirrored about the line x = 100 after the insertion
+        OdGePoint3d p, a;
+    } references[] = {
+        {"upright", 0, 1, false, {61, 52, 0}, {99, 52, 0}},
+        {"turned a quarter", 90, 1, false, {98, 11, 0}, {98, 49, 0}},
+        {"negative scale", 0, -1, false, {139, 48, 0}, {101, 48, 0}},
+        {"mirrored", 0, 1, true, {139, 52, 0}, {101, 52, 0}},
+    };
+    const struct { const wchar_t* text; const char* keyword; int fits; OdDb::TextHorzMode mode; } texts[] = {
+        {L"12", "LEFT", 1, OdDb::kTextLeft},
+        {L"12", "RIGHT", 1, OdDb::kTextRight},
+        {L"12", "", 1, OdDb::kTextCenter},
+        {L"A very long text that cannot fit", "LEFT", 0, OdDb::kTextFit},
+    };
+    for (const auto& r : references) {
+        for (const auto& t : texts) {
+            CString name = "CELL";
+            sds_name ref = {0, 0};
+            const double at[3] = {100, 50, 0};
+            ASSERT_EQ(IM_InsertDwgFile(file.c_str(), &name, ref, at, "0", r.scale, r.rotation), 1) << r.what;
+            if (r.mirror) {
+                OdDbBlockReferencePtr w = open(ref, OdDb::kForWrite);
+                ASSERT_EQ(w->transformBy(OdGeMatrix3d::mirroring(OdGePoint3d(100, 0, 0), OdGeVector3d::kXAxis)), eOk);
+            }
+            attribute(ref, L"A")->setTextString(t.text);
+            OdDbBlockReferencePtr reference = open(ref);
+            OdDbBlockTableRecordPtr block = reference->blockTableRecord().safeOpenObject(OdDb::kForRead);
+            OdDbAttributeDefinitionPtr definition;
+            for (OdDbObjectIteratorPtr it = block->newIterator(); !it->done(); it->step()) {
+                OdDbAttributeDefinitionPtr d = OdDbAttributeDefinition::cast(it->entity());
+                if (!d.isNull() && d->tag() == L"A") definition = d;
+            }
+            ASSERT_FALSE(definition.isNull());
+            OdDbAttributePtr a = attribute(ref, L"A");
+            EXPECT_EQ(IM_SetAttribAlignFromAttdef(a.get(), definition.get(), reference.get(), 1.0, t.keyword), t.fits)
+                << r.what << " " << t.keyword;
+            EXPECT_EQ(a->horizontalMode(), t.mode) << r.what << " " << t.keyword;
+            OdGePoint3d expected = r.p, where = a->position();
+            if (t.mode == OdDb::kTextRight) {
+                expected = r.a;
+                where = a->alignmentPoint();
+            } else if (t.mode == OdDb::kTextCenter) {
+                expected = r.p + (r.a - r.p) / 2;
+                where = a->alignmentPoint();
+            }
+            EXPECT_NEAR(where.distanceTo(expected), 0, 1e-9) << r.what << " " << t.keyword << ": " << where.x << ","
+                                                              << where.y;
+            if (t.mode == OdDb::kTextFit) {
+                EXPECT_NEAR(a->alignmentPoint().distanceTo(r.a), 0, 1e-9) << r.what;
+            }
+        }
+    }
+}
