@@ -70,6 +70,8 @@ int CNumericWnd::CheckInt(CString& text, LPCTSTR allowed)
     const char first = text.GetAt(0);
     if (!IsDigit(first) && first != '-')
         return 0;
+    if (text == "-")
+        return 0;  // a sign alone is no number
     for (int i = 1; i < text.GetLength(); ++i)
         if (!allowed || text.GetAt(i) == '\0' || !std::strchr(allowed, text.GetAt(i)))
             return 0;

@@ -98,6 +98,10 @@ TEST_F(NumericTest, TextIsCheckedWhenTheFocusLeaves) {
         {"integer with letters refused", CM_INT, 0, 0, 0, 1, 4, 0, "4", "1a", "4"},
         {"minus only in front", CM_INT, 0, 0, 0, 1, 4, 0, "4", "1-2", "4"},
         {"negative integer without range", CM_INT, 0, 0, 0, 1, 4, 0, "4", "-42", "-42"},
+        // A minus sign alone is no number.
+        {"lone minus refused by an integer box", CM_INT, 0, 0, 0, 1, 4, 0, "4", "-", "4"},
+        {"lone minus refused inside the bounds", CM_INT, 1, -5, 5, 0, 4, 0, "4", "-", "4"},
+        {"lone minus refused by a real box", CM_FLOAT, 0, 0, 0, 1, 4, 0, "1.5", "-", "1.5"},
         {"text cut to the maximum length", CM_STRING, 1, 0, 8, 1, 4, 0, "", "abcdefghijkl", "abcdefgh"},
         {"text cut between characters", CM_STRING, 1, 0, 3, 1, 4, 0, "", "中文", "中"},
         {"text shorter than the minimum refused", CM_STRING, 1, 3, 8, 1, 4, 0, "abc", "ab", "abc"},
