@@ -144,4 +144,100 @@ TEST(ImResbuf, StringAssignCopiesTheGivenText) {
     EXPECT_STREQ(list->resval.rstring, "SELF");
 }
 
+// Every value kind read and written by occurrence, on a list with two nodes
+// of each code: the second occurrence is changed and the first left alone.
+TEST(ImResbuf, EveryKindByOccurrence) {
+    const sds_point p1 = {1, 2, 3}, p2 = {4, 5, 6};
+    const std::int32_t n1[2] = {11, 12}, n2[2] = {21, 22};
+    RbList list(icutBuildList(1071, 70000, 1071, -70000, 330, n1, 330, n2, 1010, p1, 1010, p2, 1040, 1.5, 1040, -2.5,
+                              1070, 300, 1070, -300, 1000, "one", 1000, "two", 0));
+    ASSERT_TRUE(list);
+
+    long l = 0;
+    EXPECT_EQ(IM_GetRbValueOf(list.get(), l, 1071, 2), 1);
+    EXPECT_EQ(l, -70000);
+    EXPECT_EQ(IM_SetRbValueOf(list.get(), 123456L, 1071, 2), 1);
+    EXPECT_EQ(IM_GetRbValueOf(list.get(), l, 1071, 2), 1);
+    EXPECT_EQ(l, 123456);
+    EXPECT_EQ(IM_GetRbValueOf(list.get(), l, 1071, 1), 1);
+    EXPECT_EQ(l, 70000);
+
+    std::int32_t name[2] = {0, 0};
+    EXPECT_EQ(IM_GetRbValueOf(list.get(), name, 330, 2), 1);
+    EXPECT_EQ(name[0], 21);
+    EXPECT_EQ(name[1], 22);
+    const std::int32_t changed[2] = {31, 32};
+    EXPECT_EQ(IM_SetRbValueOf(list.get(), changed, 330, 2), 1);
+    EXPECT_EQ(IM_GetRbValueOf(list.get(), name, 330, 2), 1);
+    EXPECT_EQ(name[1], 32);
+    EXPECT_EQ(IM_GetRbValueOf(list.get(), name, 330, 1), 1);
+    EXPECT_EQ(name[1], 12);
+    EXPECT_EQ(IM_GetRbValueOf(list.get(), static_cast<std::int32_t*>(nullptr), 330), 0);
+    EXPECT_EQ(IM_SetRbValueOf(list.get(), static_cast<const std::int32_t*>(nullptr), 330), 0);
+
+    double point[3] = {};
+    const double moved[3] = {7, 8, 9};
+    EXPECT_EQ(IM_SetRbValueOf(list.get(), moved, 1010, 2), 1);
+    EXPECT_EQ(IM_GetRbValueOf(list.get(), point, 1010, 2), 1);
+    EXPECT_DOUBLE_EQ(point[0], 7);
+    EXPECT_EQ(IM_GetRbValueOf(list.get(), point, 1010, 1), 1);
+    EXPECT_DOUBLE_EQ(point[2], 3);
+    EXPECT_EQ(IM_SetRbValueOf(list.get(), static_cast<const double*>(nullptr), 1010), 0);
+
+    double d = 0;
+    EXPECT_EQ(IM_SetRbValueOf(list.get(), 9.25, 1040, 2), 1);
+    EXPECT_EQ(IM_GetRbValueOf(list.get(), d, 1040, 2), 1);
+    EXPECT_DOUBLE_EQ(d, 9.25);
+    EXPECT_EQ(IM_GetRbValueOf(list.get(), d, 1040, 1), 1);
+    EXPECT_DOUBLE_EQ(d, 1.5);
+
+    int i = 0;
+    EXPECT_EQ(IM_SetRbValueOf(list.get(), 65536 + 5, 1070, 2), 1);  // the low 16 bits
+    EXPECT_EQ(IM_GetRbValueOf(list.get(), i, 1070, 2), 1);
+    EXPECT_EQ(i, 5);
+    EXPECT_EQ(IM_GetRbValueOf(list.get(), i, 1070, 1), 1);
+    EXPECT_EQ(i, 300);
+
+    CString s;
+    EXPECT_EQ(IM_SetRbValueOf(list.get(), CString("deux"), 1000, 2), 1);
+    EXPECT_EQ(IM_GetRbValueOf(list.get(), s, 1000, 2), 1);
+    EXPECT_STREQ(s, "deux");
+    EXPECT_EQ(IM_GetRbValueOf(list.get(), s, 1000, 1), 1);
+    EXPECT_STREQ(s, "one");
+    EXPECT_EQ(Length(list.get()), 12);
+}
+
+// Pairs keyed by a string carry 16-bit, real and string values; pairs keyed
+// by a 16-bit integer also carry points (read only).
+TEST(ImResbuf, PairsOfEveryValueKind) {
+    const sds_point at = {1, 2, 3};
+    // (1000 "W") (1040 2.5) (1000 "N") (1070 4) (1000 "T") (1000 "text") (1070 9) (1010 at) (1070 8) (1040 0.5)
+    RbList list(icutBuildList(1000, "W", 1040, 2.5, 1000, "N", 1070, 4, 1000, "T", 1000, "text", 1070, 9, 1010, at,
+                              1070, 8, 1040, 0.5, 0));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(IM_SetNextValueOf(list.get(), 1000, CString("W"), 1040, 7.5), 1);
+    EXPECT_EQ(IM_SetNextValueOf(list.get(), 1000, CString("N"), 1070, 6), 1);
+    EXPECT_EQ(IM_SetNextValueOf(list.get(), 1000, CString("T"), 1000, CString("new")), 1);
+    EXPECT_EQ(IM_SetNextValueOf(list.get(), 1000, CString("N"), 1040, 1.0), 0);  // the value code must follow
+    double d = 0;
+    int i = 0;
+    CString s;
+    EXPECT_EQ(IM_GetNextValueOf(list.get(), 1000, CString("W"), 1040, d), 1);
+    EXPECT_DOUBLE_EQ(d, 7.5);
+    EXPECT_EQ(IM_GetNextValueOf(list.get(), 1000, CString("N"), 1070, i), 1);
+    EXPECT_EQ(i, 6);
+    EXPECT_EQ(IM_GetNextValueOf(list.get(), 1000, CString("T"), 1000, s), 1);
+    EXPECT_STREQ(s, "new");
+
+    double point[3] = {};
+    EXPECT_EQ(IM_GetNextValueOf(list.get(), 1070, 9, 1010, point), 1);
+    EXPECT_DOUBLE_EQ(point[1], 2);
+    EXPECT_EQ(IM_GetNextValueOf(list.get(), 1070, 9, 1010, static_cast<double*>(nullptr)), 0);
+    EXPECT_EQ(IM_SetNextValueOf(list.get(), 1070, 8, 1040, 1.25), 1);
+    EXPECT_EQ(IM_GetNextValueOf(list.get(), 1070, 8, 1040, d), 1);
+    EXPECT_DOUBLE_EQ(d, 1.25);
+    EXPECT_EQ(IM_SetNextValueOf(list.get(), 1070, 4, 1040, 2.0), 0);  // 4 is a value here, followed by a string key
+    EXPECT_EQ(IM_GetNextValueOf(static_cast<sds_resbuf*>(nullptr), 1070, 8, 1040, d), 0);
+}
+
 }  // namespace
