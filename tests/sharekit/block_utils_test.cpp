@@ -379,3 +379,30 @@ TEST_F(ImBlockTest, BoxesFollowTurnedAndMirroredReferences) {
         }
     }
 }
+
+// The fit is judged at the given width factor: a text that fits its box at
+// its natural width is squeezed when the factor widens it beyond the box.
+TEST_F(ImBlockTest, TheWidthFactorDecidesWhetherATextFits) {
+    const struct { double widthFactor; int fits; OdDb::TextHorzMode mode; } cases[] = {
+        {1.0, 1, OdDb::kTextLeft},
+        {4.0, 0, OdDb::kTextFit},
+        {0.25, 1, OdDb::kTextLeft},
+    };
+    for (const auto& c : cases) {
+        CString name = "CELL";
+        sds_name ref = {0, 0};
+        ASSERT_EQ(IM_InsertDwgFile(file.c_str(), &name, ref, nullptr, "0", 1.0, 0), 1);
+        attribute(ref, L"A")->setTextString(L"123456");
+        OdDbBlockReferencePtr reference = open(ref);
+        OdDbBlockTableRecordPtr block = reference->blockTableRecord().safeOpenObject(OdDb::kForRead);
+        for (OdDbObjectIteratorPtr it = block->newIterator(); !it->done(); it->step()) {
+            OdDbAttributeDefinitionPtr d = OdDbAttributeDefinition::cast(it->entity());
+            if (d.isNull() || d->tag() != L"A") continue;
+            OdDbAttributePtr a = attribute(ref, L"A");
+            EXPECT_EQ(IM_SetAttribAlignFromAttdef(a.get(), d.get(), reference.get(), c.widthFactor, "LEFT"), c.fits)
+                << c.widthFactor;
+            EXPECT_EQ(a->horizontalMode(), c.mode) << c.widthFactor;
+            EXPECT_NEAR(a->widthFactor(), c.widthFactor, 1e-12);
+        }
+    }
+}
