@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -65,13 +66,36 @@ bool parseLong(const CString& s, long& value) {
     return errno == 0 && *end == '\0';
 }
 
+// Decimal notation only: [sign] digits [. digits] [e [sign] digits], with a
+// digit on one side of the point. The C library would also take "inf", "nan"
+// and hexadecimal, which no user means as a number and no field can hold.
+bool isDecimalNumber(const std::string& t) {
+    size_t i = 0;
+    auto digits = [&]() {
+        size_t from = i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+        return i - from;
+    };
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    size_t mantissa = digits();
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == t.size();
+}
+
 bool parseDouble(const CString& s, double& value) {
     std::string t = trimmed(s);
-    if (t.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtod(t.c_str(), &end);
-    return errno == 0 && *end == '\0';
+    if (!isDecimalNumber(t)) return false;
+    value = std::strtod(t.c_str(), nullptr);
+    return std::isfinite(value);
 }
 
 [[noreturn]] void refuse(CDataExchange* pDX, const char* gbkMessage) {

@@ -129,6 +129,13 @@ TEST_F(DialogExchangeTest, OkWithABadNumberIsRefusedAndTheDialogStaysOpen) {
         {"double with letters", 903, "2.5x", "请输入一个数字。"},
         {"empty double", 903, "", "请输入一个数字。"},
         {"integer with a point", 902, "1.5", "请输入一个整数。"},
+        // Only decimal numbers: the fields must hold finite values.
+        {"infinity", 903, "inf", "请输入一个数字。"},
+        {"negative infinity", 903, "-Infinity", "请输入一个数字。"},
+        {"not a number", 903, "nan", "请输入一个数字。"},
+        {"hexadecimal", 903, "0x10", "请输入一个数字。"},
+        {"too large to hold", 903, "1e999", "请输入一个数字。"},
+        {"exponent without digits", 903, "2e", "请输入一个数字。"},
     };
     for (const Case& c : cases) {
         ScriptIo local;
