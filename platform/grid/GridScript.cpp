@@ -110,6 +110,8 @@ bool rclickVerb(CDialog* dialog, const std::string& args, std::string& error) {
     }
     CBCGPGridCtrl* grid = findGrid(dialog, address, error);
     if (!grid || !usable(grid, address, error)) return false;
+    // The user scrolls a row into view before clicking it.
+    if (row < grid->GetRowCount()) grid->EnsureVisible(grid->GetRow(row));
     CPoint p = cellCentre(grid, row, col);
     grid->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(p.x, p.y));
     grid->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(p.x, p.y));

@@ -247,7 +247,8 @@ TEST_F(GridTest, ADerivedGridKeepsItsProtectedColumnFromClicks) {
 
 class CGridDialog : public CDialog {
 public:
-    CGridDialog() : CDialog(970) {}
+    explicit CGridDialog(int bodyRows = 3) : CDialog(970), rows(bodyRows) {}
+    int rows;
     CProtectedGrid body;
     CBCGPGridCtrl total;
     BOOL OnInitDialog() override {
@@ -267,7 +268,7 @@ public:
         GetDlgItem(321)->GetWindowRect(&r);
         ScreenToClient(&r);
         total.MoveWindow(&r);
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < rows; ++i) {
             CBCGPGridRow* row = body.AddRow();
             row->GetItem(0)->SetValue(_variant_t(std::to_string(i + 1).c_str()));
             row->GetItem(1)->SetValue(_variant_t((GBK("板") + std::to_string(i + 1)).c_str()));
@@ -277,13 +278,17 @@ public:
     }
 };
 
-TEST_F(GridTest, ScriptLinesEditCellsAndAnswerTheRowMenu) {
-    AfxRegisterDialogResource(reinterpret_cast<HINSTANCE>(&parent),
+void registerGridDialog(CWnd& module) {
+    AfxRegisterDialogResource(reinterpret_cast<HINSTANCE>(&module),
                               CDialogResource{970, "统计", 0, 0, 390, 215, WS_POPUP | WS_CAPTION, "宋体", 9,
                                               {{"LTEXT", "", 320, 7, 27, 376, 117, 0, WS_VISIBLE},
                                                {"LTEXT", "", 321, 7, 162, 376, 28, 0, WS_VISIBLE},
                                                {"DEFPUSHBUTTON", "生成表格", IDOK, 107, 194, 50, 14},
                                                {"PUSHBUTTON", "取消", IDCANCEL, 170, 194, 50, 14}}});
+}
+
+TEST_F(GridTest, ScriptLinesEditCellsAndAnswerTheRowMenu) {
+    registerGridDialog(parent);
     io.lines = {"~cell #1 1 1 大板", "~cell #2 0 1 合计", "~cell #1 2 0 9", "~rclick #1 0 0", "~menu 5304",
                 "~menu 5305", "~cell #3 0 0 x", "~cell #1 5 0 x", "~show", "~click 1"};
     CGridDialog dlg;
@@ -300,6 +305,18 @@ TEST_F(GridTest, ScriptLinesEditCellsAndAnswerTheRowMenu) {
     EXPECT_NE(t.find("    columns: \"序号\"(40) \"名称\"(80)\n"), std::string::npos) << t;
     EXPECT_NE(t.find("    row 1: \"2\" \"大板\"\n"), std::string::npos) << t;
     EXPECT_NE(t.find("-1 #2 grid"), std::string::npos) << t;
+}
+
+// The body place shows seven rows: editing the tenth scrolls the grid, and a
+// right click on a row above the view is made after scrolling back to it.
+TEST_F(GridTest, ARightClickReachesARowScrolledOutOfView) {
+    registerGridDialog(parent);
+    io.lines = {"~cell #1 9 1 末行", "~rclick #1 0 0", "~menu 5305", "~click 2"};
+    CGridDialog dlg(10);
+    dlg.DoModal();
+    EXPECT_EQ(value(dlg.body, 9, 1), "末行");
+    EXPECT_EQ(dlg.body.GetCurSel(), dlg.body.GetRow(0)) << io.transcript;
+    EXPECT_EQ(dlg.body.commands, std::vector<UINT>{5305}) << io.transcript;
 }
 
 }  // namespace
