@@ -832,7 +832,10 @@ bool Wheel(CWnd* control, int clicks, std::string& error) {
     CRect r;
     ::GetWindowRect(w, &r);
     CPoint c = r.CenterPoint();
-    ::SendMessage(w, WM_MOUSEWHEEL, MAKEWPARAM(0, clicks * WHEEL_DELTA), MAKELPARAM(c.x, c.y));
+    // One message per click of the wheel, as a mouse sends them.
+    const short delta = clicks > 0 ? WHEEL_DELTA : -WHEEL_DELTA;
+    for (int n = clicks < 0 ? -clicks : clicks; n > 0 && Live(w); --n)
+        ::SendMessage(w, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)), MAKELPARAM(c.x, c.y));
     return true;
 }
 

@@ -30,7 +30,7 @@ bool SelectTab(CWnd* tabControl, int index, std::string& error);
 bool SelectRows(CWnd* listControl, const std::vector<int>& rows, std::string& error);
 // An arrow of a spin button: up gives a change of -1, down +1.
 bool SpinClick(CSpinButtonCtrl* spin, bool up, std::string& error);
-// The mouse wheel over a control: clicks of 120, positive forward.
+// The mouse wheel over a control: one message of 120 per click, positive forward.
 bool Wheel(CWnd* control, int clicks, std::string& error);
 // Enter: the default button of the dialog holding the focus.
 bool PressEnter(CWnd* dialog, std::string& error);

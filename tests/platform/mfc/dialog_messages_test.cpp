@@ -329,8 +329,11 @@ TEST_F(MessagesTest, TheWheelLineTurnsTheWheelOverTheControl) {
     script({"~wheel 901 2", "~wheel 901 -1", "~wheel 901 x", "~click 2"});
     CMsgDlg dlg;
     dlg.DoModal();
-    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "wheel 240"), 1);
+    // Each click of the wheel is a message of its own: a control stepping once
+    // per message steps once per click.
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "wheel 120"), 2);
     EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "wheel -120"), 1);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "wheel 240"), 0);
     EXPECT_EQ(count(io.transcript, "~wheel needs a number of clicks"), 1u);
 }
 
