@@ -102,7 +102,8 @@ public:
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     int MessageBox(LPCTSTR text, LPCTSTR caption = nullptr, UINT type = MB_OK);
 
-    // Data exchange between the object's fields and its controls.
+    // Data exchange between the object's fields and its controls. While it
+    // runs, the controls' notifications to this window are not dispatched.
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
     virtual void DoDataExchange(CDataExchange* pDX) {}
 

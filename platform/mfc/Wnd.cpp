@@ -60,6 +60,9 @@ std::map<HWND, std::unique_ptr<CWnd>>& foreignWrappers() {
 }
 
 HWND g_focus = nullptr;
+// The window whose data exchange is running: its controls' notifications
+// (the texts and selections the exchange itself sets) are not dispatched.
+HWND g_lockoutNotifyWindow = nullptr;
 
 // Wrappers of destroyed windows live on until no message is being handled, so
 // a handler running on a wrapper never outlives its object.
@@ -519,6 +522,11 @@ int CWnd::MessageBox(LPCTSTR text, LPCTSTR caption, UINT type) {
 
 BOOL CWnd::UpdateData(BOOL saveAndValidate) {
     CDataExchange dx(this, saveAndValidate);
+    struct Lockout {
+        HWND saved;
+        explicit Lockout(HWND h) : saved(g_lockoutNotifyWindow) { g_lockoutNotifyWindow = h; }
+        ~Lockout() { g_lockoutNotifyWindow = saved; }
+    } lockout(m_hWnd);
     try {
         DoDataExchange(&dx);
     } catch (const CUserException&) {
@@ -564,6 +572,7 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     UINT code = HIWORD(wParam);
     HWND control = reinterpret_cast<HWND>(lParam);
     if (control) {
+        if (m_hWnd && g_lockoutNotifyWindow == m_hWnd) return TRUE;
         CWnd* child = FromHandlePermanent(control);
         if (child && child->OnChildNotify(WM_COMMAND, wParam, lParam, nullptr)) return TRUE;
     }
@@ -576,6 +585,7 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result) {
     NMHDR* header = reinterpret_cast<NMHDR*>(lParam);
     if (!header) return FALSE;
+    if (m_hWnd && g_lockoutNotifyWindow == m_hWnd) return TRUE;
     CWnd* child = FromHandlePermanent(header->hwndFrom);
     if (child && child->OnChildNotify(WM_NOTIFY, header->idFrom, lParam, result)) return TRUE;
     const AFX_MSGMAP_ENTRY* e = FindMessageEntry(WM_NOTIFY, header->code, static_cast<UINT>(header->idFrom));

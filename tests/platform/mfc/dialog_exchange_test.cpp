@@ -272,3 +272,43 @@ TEST_F(DialogExchangeTest, ValuesOutsideTheirBoundsAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dialog that shows the length of the name as it is typed: its change
+// handler exchanges the data, and the texts the exchange sets notify again.
+class CEchoDlg : public CDialog {
+public:
+    CEchoDlg() : CDialog(900) {}
+    CString m_name = "ab";
+    int m_length = 0;
+    int changes = 0;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override {
+        DDX_Text(pDX, 901, m_name);
+        DDX_Text(pDX, 902, m_length);
+    }
+    afx_msg void OnNameChange() {
+        if (++changes > 20) return;  // no endless echo in a broken toolkit
+        UpdateData(TRUE);
+        m_length = m_name.GetLength();
+        UpdateData(FALSE);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CEchoDlg, CDialog)
+    ON_EN_CHANGE(901, &CEchoDlg::OnNameChange)
+END_MESSAGE_MAP()
+
+TEST_F(DialogExchangeTest, TheExchangeDoesNotNotifyTheDialogOfTheTextsItSets) {
+    script({"~set 901 abcd", "~click 1"});
+    CEchoDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.changes, 1) << "only the user's typing, not the opening exchange nor the handler's own";
+    EXPECT_EQ(dlg.m_length, 4);
+    EXPECT_EQ(utf8(dlg.m_name), "abcd");
+}
+
+}  // namespace
