@@ -30,7 +30,8 @@ public:
     void ResetContent();
     int GetCount() const;
     int GetCurSel() const;
-    // CB_ERR and no selection for an index outside the list (-1 clears).
+    // CB_ERR and no selection for an index outside the list (-1 clears); an
+    // editable box's text is cleared with it.
     int SetCurSel(int index);
     int GetLBText(int index, LPTSTR buffer) const;
     void GetLBText(int index, CString& text) const;

@@ -651,9 +651,12 @@ bool Type(CWnd* control, const CString& text, std::string& error) {
             afximpl::ComboSetCurSel(w, i);
             afximpl::NotifyParent(w, CBN_SELCHANGE);
         } else {
+            // Typing into the edit leaves the list without a selection, even
+            // when the text is an entry's (it is chosen only from the list).
             w->text = text;
-            w->curSel = afximpl::ComboFind(w, -1, text, true);
-            afximpl::NotifyParent(w, CBN_EDITCHANGE);
+            w->curSel = -1;
+            afximpl::NotifyParent(w, CBN_EDITUPDATE);
+            if (Live(w)) afximpl::NotifyParent(w, CBN_EDITCHANGE);
         }
     } else {
         error = "cannot type into " + name(w);

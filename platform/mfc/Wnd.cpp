@@ -218,8 +218,9 @@ int ComboFind(const HWND__* w, int startAfter, const CString& text, bool exact) 
 
 int ComboSetCurSel(HWND__* w, int index) {
     if (index < 0 || index >= static_cast<int>(w->entries.size())) {
+        // No selection: a drop-down list shows nothing and an editable box's edit is cleared.
         w->curSel = -1;
-        if (ComboKind(w) == static_cast<int>(CBS_DROPDOWNLIST)) w->text.Empty();
+        w->text.Empty();
         return CB_ERR;
     }
     w->curSel = index;

@@ -69,6 +69,8 @@ TEST_F(ControlsTest, ComboBoxRules) {
         {"select string without a match keeps the selection", list, {"0", "A"}, ComboCase::Select, -1, "Z", CB_ERR,
          {"0", "A"}, 0, "0"},
         {"out-of-range selection clears it", list, {"0", "A"}, ComboCase::SetCurSel, 0, "", CB_ERR, {"0", "A"}, -1, ""},
+        {"a drop-down's cleared selection clears its edit", drop, {"0", "A"}, ComboCase::SetCurSel, 0, "", CB_ERR,
+         {"0", "A"}, -1, ""},
         {"a drop-down list refuses text", list, {"0", "A"}, ComboCase::SetText, 0, "A", 1422, {"0", "A"}, 0, "0"},
         {"a drop-down takes text", drop, {"0", "A"}, ComboCase::SetText, 0, "xyz", 0, {"0", "A"}, 0, "xyz"},
         {"Chinese entries", list, {"右下", "左下", "右上"}, ComboCase::Find, -1, "右上", 2, {"右下", "左下", "右上"}, -1, ""},
@@ -78,7 +80,7 @@ TEST_F(ControlsTest, ComboBoxRules) {
         ASSERT_TRUE(box.Create(c.style | WS_VISIBLE, CRect(0, 0, 80, 100), &parent, 1));
         for (const char* a : c.added) box.AddString(Utf8ToGbk(a).c_str());
         const std::string text = Utf8ToGbk(c.text);
-        if (c.op == ComboCase::Select || c.op == ComboCase::SetText) box.SetCurSel(0);
+        if (c.op == ComboCase::Select || c.op == ComboCase::SetText || c.op == ComboCase::SetCurSel) box.SetCurSel(0);
         int answer = 0;
         switch (c.op) {
             case ComboCase::Add: answer = box.AddString(text.c_str()); break;
@@ -104,6 +106,23 @@ TEST_F(ControlsTest, ComboBoxRules) {
         box.GetWindowText(shown);
         EXPECT_EQ(utf8(shown), c.windowText) << c.what;
     }
+}
+
+TEST_F(ControlsTest, TypingIntoADropDownLeavesTheListWithoutASelection) {
+    CComboBox box;
+    ASSERT_TRUE(box.Create(CBS_DROPDOWN | WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 80, 100), &parent, 5));
+    for (const char* e : {"Continuous", "Dashed"}) box.AddString(e);
+    box.SetCurSel(0);
+    parent.seen.clear();
+    std::string error;
+    ASSERT_TRUE(afxuser::Type(&box, "dashed", error)) << error;
+    CString text;
+    box.GetWindowText(text);
+    EXPECT_EQ(utf8(text), "dashed");
+    EXPECT_EQ(box.GetCurSel(), CB_ERR) << "the typed text names an entry but does not select it";
+    EXPECT_EQ(box.FindStringExact(-1, text), 1);
+    const std::vector<std::string> expected = {"cmd 5 3", "cmd 5 6", "cmd 5 5", "cmd 5 4"};
+    EXPECT_EQ(parent.seen, expected) << "focus, edit update, edit change, focus lost";
 }
 
 TEST_F(ControlsTest, ComboMessagesAnswerAsTheMemberFunctions) {
