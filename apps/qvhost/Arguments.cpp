@@ -1,6 +1,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "QvHost.h"
 
@@ -40,7 +41,12 @@ bool ParseArguments(int argc, char** argv, Options& options, std::string& error)
             ++i;
         }
     }
-    bool sawInput = false, sawScript = false, sawOutput = false, sawModules = false;
+    bool sawInput = false, sawScript = false, sawOutput = false, sawModules = false, sawWindow = false,
+         sawWidth = false;
+    auto once = [&](bool& seen, const std::string& arg) {
+        if (seen) error = "option " + arg + " given twice";
+        return !std::exchange(seen, true);
+    };
     for (; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](bool& seen, std::string& into) {
@@ -60,6 +66,7 @@ bool ParseArguments(int argc, char** argv, Options& options, std::string& error)
         if (arg == "--modules")
             ok = value(sawModules, options.modulesDir);
         else if (arg == "--window" && options.form == "render") {
+            if (!once(sawWindow, arg)) return false;
             if (i + 2 >= argc || !ParsePoint(argv[i + 1], options.window[0], options.window[1]) ||
                 !ParsePoint(argv[i + 2], options.window[2], options.window[3]) ||
                 options.window[0] == options.window[2] || options.window[1] == options.window[3]) {
@@ -69,6 +76,7 @@ bool ParseArguments(int argc, char** argv, Options& options, std::string& error)
             options.hasWindow = true;
             i += 2;
         } else if (arg == "--width" && options.form == "render") {
+            if (!once(sawWidth, arg)) return false;
             char* end = nullptr;
             const long w = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : 0;
             if (i + 1 >= argc || *end || w < 16 || w > 20000) {

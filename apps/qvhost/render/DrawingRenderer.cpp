@@ -58,16 +58,9 @@ cairo_font_face_t* FaceOf(const OdGiFontFile& font) {
     return cf;
 }
 
-struct Recorded {
-    std::vector<OdGiPrimitive> primitives;
-    OdGeExtents3d extents;
-};
-
-// Every visible model-space entity drawn into one recorder, with the
+// Every visible model-space entity drawn into the recorder, with the
 // entity's own colour and layer as the traits it starts from.
-Recorded RecordModelSpace(OdDbDatabase* db) {
-    Recorded out;
-    OdGiPrimitiveRecorder recorder(db);
+void RecordModelSpace(OdDbDatabase* db, OdGiPrimitiveRecorder& recorder) {
     OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForRead);
     for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step()) {
         OdDbEntityPtr entity = it->entity();
@@ -81,9 +74,6 @@ Recorded RecordModelSpace(OdDbDatabase* db) {
             // An entity that cannot draw itself is left out of the picture.
         }
     }
-    out.primitives = recorder.primitives();
-    out.extents = recorder.extents();
-    return out;
 }
 
 struct LayerLook {
@@ -498,10 +488,11 @@ bool RenderDrawing(OdDbDatabase* db, const std::string& outputPath, const Render
         error = "render: the output must end in .png, .svg or .pdf: " + outputPath;
         return false;
     }
-    const Recorded drawing = RecordModelSpace(db);
+    OdGiPrimitiveRecorder recorder(db);
+    RecordModelSpace(db, recorder);
 
     OdGePoint2d lo, hi;
-    if (!WindowOf(options, drawing.extents, lo, hi, error)) return false;
+    if (!WindowOf(options, options.hasWindow ? OdGeExtents3d() : recorder.extents(), lo, hi, error)) return false;
     const double w = hi.x - lo.x, h = hi.y - lo.y;
     const int width = options.widthPixels > 0 ? options.widthPixels : 1600;
     const double rows = std::round(width * (h / w));
@@ -540,7 +531,7 @@ bool RenderDrawing(OdDbDatabase* db, const std::string& outputPath, const Render
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
 
     std::map<OdDbObjectId, LayerLook> layers;
-    for (const OdGiPrimitive& p : drawing.primitives) {
+    for (const OdGiPrimitive& p : recorder.primitives()) {
         const LayerLook look = LookOf(p.traits.layer, layers);
         if (!look.shown) continue;
         SetColor(cr, p.traits, look);
