@@ -194,10 +194,13 @@ void DDX_CBStringExact(CDataExchange* pDX, int id, CString& value) {
 void DDX_Check(CDataExchange* pDX, int id, int& value) {
     HWND h = pDX->PrepareCtrl(id);
     HWND__* w = Live(h);
-    if (pDX->m_bSaveAndValidate)
+    if (pDX->m_bSaveAndValidate) {
         value = w->check;
-    else
-        w->check = value;
+        return;
+    }
+    // A box is unchecked, checked or indeterminate; any other value is taken as unchecked.
+    if (value < BST_UNCHECKED || value > BST_INDETERMINATE) value = BST_UNCHECKED;
+    w->check = value;
 }
 
 namespace {
@@ -261,8 +264,9 @@ void DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minVal, UINT maxVal) {
 void DDV_MinMaxLong(CDataExchange* pDX, long value, long minVal, long maxVal) {
     checkRange(pDX, value < minVal || value > maxVal, GBK("请输入一个介于 %ld 和 %ld 之间的整数。"), minVal, maxVal);
 }
+// Bounds are shown with all the digits a double holds (15), so the message names the real bound.
 void DDV_MinMaxDouble(CDataExchange* pDX, const double& value, double minVal, double maxVal) {
-    checkRange(pDX, value < minVal || value > maxVal, GBK("请输入一个介于 %g 和 %g 之间的数。"), minVal, maxVal);
+    checkRange(pDX, value < minVal || value > maxVal, GBK("请输入一个介于 %.15g 和 %.15g 之间的数。"), minVal, maxVal);
 }
 void DDV_MinMaxFloat(CDataExchange* pDX, const float& value, float minVal, float maxVal) {
     checkRange(pDX, value < minVal || value > maxVal, GBK("请输入一个介于 %g 和 %g 之间的数。"),

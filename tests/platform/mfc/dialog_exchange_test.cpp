@@ -69,6 +69,20 @@ TEST_F(DialogExchangeTest, FieldsReachTheControlsWhenTheDialogOpens) {
     EXPECT_FALSE(dlg.IsWindowVisible()) << "a dialog created without a parent is never shown";
 }
 
+TEST_F(DialogExchangeTest, ACheckBoxTakesOnlyItsThreeStates) {
+    struct Case {
+        int field, shown, after;
+    };
+    for (const Case& c : std::vector<Case>{{1, 1, 1}, {2, 2, 2}, {0, 0, 0}, {5, 0, 0}, {-1, 0, 0}}) {
+        CFieldsDlg dlg;
+        dlg.m_arrow = c.field;
+        ASSERT_TRUE(dlg.Create(900));
+        EXPECT_TRUE(dlg.UpdateData(FALSE));
+        EXPECT_EQ(dlg.IsDlgButtonChecked(905), static_cast<UINT>(c.shown)) << c.field;
+        EXPECT_EQ(dlg.m_arrow, c.after) << c.field;
+    }
+}
+
 TEST_F(DialogExchangeTest, DoublesShowTheShortestText) {
     const std::vector<std::pair<double, const char*>> cases = {
         {8.0, "8"}, {2.5, "2.5"}, {0.1, "0.1"}, {-3.25, "-3.25"}, {1e-05, "1e-05"}, {123456.789, "123456.789"}};
@@ -309,6 +323,29 @@ TEST_F(DialogExchangeTest, TheExchangeDoesNotNotifyTheDialogOfTheTextsItSets) {
     EXPECT_EQ(dlg.changes, 1) << "only the user's typing, not the opening exchange nor the handler's own";
     EXPECT_EQ(dlg.m_length, 4);
     EXPECT_EQ(utf8(dlg.m_name), "abcd");
+}
+
+}  // namespace
+
+namespace {
+
+class CWideRangeDlg : public CDialog {
+public:
+    CWideRangeDlg() : CDialog(900) {}
+    double m_value = 1;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override {
+        DDX_Text(pDX, 903, m_value);
+        DDV_MinMaxDouble(pDX, m_value, 0.25, 1234567.5);
+    }
+};
+
+TEST_F(DialogExchangeTest, TheRangeMessageNamesTheBoundsInFull) {
+    script({"~set 903 2000000", "~click 1", "~click 1", "~click 2"});
+    CWideRangeDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(count(io.transcript, "请输入一个介于 0.25 和 1234567.5 之间的数。"), 1u) << io.transcript;
 }
 
 }  // namespace
