@@ -58,15 +58,27 @@ cairo_font_face_t* FaceOf(const OdGiFontFile& font) {
     return cf;
 }
 
+bool Frozen(const OdDbObjectId& layerId) {
+    OdSmartPtr<OdDbLayerTableRecord> layer = OdDbLayerTableRecord::cast(layerId.openObject(OdDb::kForRead));
+    return !layer.isNull() && layer->isFrozen();
+}
+
 // Every visible model-space entity drawn into the recorder, with the
-// entity's own colour and layer as the traits it starts from.
+// entity's own colour and layer as the traits it starts from. An entity on a
+// frozen layer is left out whole, a block reference with every part; a layer
+// that is only off hides the primitives drawn on it.
 void RecordModelSpace(OdDbDatabase* db, OdGiPrimitiveRecorder& recorder) {
     OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForRead);
+    std::map<OdDbObjectId, bool> frozen;
     for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step()) {
         OdDbEntityPtr entity = it->entity();
         if (entity.isNull() || entity->visibility() != OdDb::kVisible) continue;
+        const OdDbObjectId layer = entity->layerId();
+        auto f = frozen.find(layer);
+        if (f == frozen.end()) f = frozen.emplace(layer, Frozen(layer)).first;
+        if (f->second) continue;
         recorder.subEntityTraits().setTrueColor(entity->color());
-        recorder.subEntityTraits().setLayer(entity->layerId());
+        recorder.subEntityTraits().setLayer(layer);
         recorder.subEntityTraits().setFillType(kOdGiFillNever);
         try {
             entity->worldDraw(&recorder);
@@ -516,7 +528,10 @@ bool RenderDrawing(OdDbDatabase* db, const std::string& outputPath, const Render
     }
     if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         error = "render: cannot write " + outputPath;
-        if (surface) cairo_surface_destroy(surface);
+        if (surface) {
+            error += std::string(": ") + cairo_status_to_string(cairo_surface_status(surface));
+            cairo_surface_destroy(surface);
+        }
         return false;
     }
     cairo_t* cr = cairo_create(surface);

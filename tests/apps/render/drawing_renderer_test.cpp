@@ -257,6 +257,33 @@ TEST_F(RenderTest, NestedBlockReferencesPlaceTheirPartsScaledTurnedAndMirrored) 
     EXPECT_FALSE(near(other.x, other.y, Red, 2));
 }
 
+// A block reference on a frozen layer is hidden with all its parts; on a
+// layer that is only off, the parts on their own layers still show and those
+// on layer 0, which take the reference's layer, do not.
+TEST_F(RenderTest, FrozenAndOffLayersHideBlockReferencesAsTheHostDoes) {
+    build.addLayer(L"PARTS");
+    build.addLayer(L"FROZEN");
+    build.addLayer(L"OFF");
+    {
+        OdDbObjectPtr t = db->getLayerTableId().safeOpenObject(OdDb::kForRead);
+        OdDbSymbolTable* table = OdDbSymbolTable::cast(t.get());
+        OdSmartPtr<OdDbLayerTableRecord> frozen = table->getAt(L"FROZEN").safeOpenObject(OdDb::kForWrite);
+        frozen->setIsFrozen(true);
+        OdSmartPtr<OdDbLayerTableRecord> off = table->getAt(L"OFF").safeOpenObject(OdDb::kForWrite);
+        off->setIsOff(true);
+    }
+    const OdDbObjectId block = build.block(L"TWO");
+    build.line(0, 0, 20, 0, {L"PARTS", 1}, block);
+    build.line(0, 10, 20, 10, {L"0", 5}, block);
+    build.insert(block, 10, 20, 1, 0, {L"FROZEN", 256});
+    build.insert(block, 10, 60, 1, 0, {L"OFF", 256});
+    render();
+    EXPECT_FALSE(near(20, 20, Red, 2));
+    EXPECT_FALSE(near(20, 30, Blue, 2));
+    EXPECT_TRUE(near(20, 60, Red));
+    EXPECT_FALSE(near(20, 70, Blue, 2));
+}
+
 // The ink of a text lies in the box the database measures for it, and for a
 // glyph that fills its cell (U+2588, the full block) it fills that box: the
 // drawn text has its measured extents for every alignment, rotation, width
