@@ -817,9 +817,12 @@ bool SelectRows(CWnd* listControl, const std::vector<int>& rows, std::string& er
 bool SpinClick(CSpinButtonCtrl* spin, bool up, std::string& error) {
     HWND__* w = rec(spin);
     if (!reachable(w, error)) return false;
+    // The up arrow moves towards the upper bound: -1 in the default range
+    // (100 down to 0), +1 in a range set from low to high.
+    const int towardsUpper = w->spinUpper < w->spinLower ? -1 : 1;
     NMUPDOWN nm{};
     nm.iPos = w->spinPos;
-    nm.iDelta = up ? -1 : 1;
+    nm.iDelta = up ? towardsUpper : -towardsUpper;
     if (afximpl::NotifyParent(w, &nm.hdr, UDN_DELTAPOS)) return true;  // the change was refused
     if (!Live(w)) return true;
     int lo = std::min(w->spinLower, w->spinUpper), hi = std::max(w->spinLower, w->spinUpper);

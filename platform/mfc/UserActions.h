@@ -28,7 +28,8 @@ bool Check(CWnd* control, bool checked, std::string& error);
 bool SelectTab(CWnd* tabControl, int index, std::string& error);
 // Selects exactly these rows of a list control.
 bool SelectRows(CWnd* listControl, const std::vector<int>& rows, std::string& error);
-// An arrow of a spin button: up gives a change of -1, down +1.
+// An arrow of a spin button: up moves towards the upper bound of the range
+// (a change of -1 in the default range, 100 down to 0), down away from it.
 bool SpinClick(CSpinButtonCtrl* spin, bool up, std::string& error);
 // The mouse wheel over a control: one message of 120 per click, positive forward.
 bool Wheel(CWnd* control, int clicks, std::string& error);

@@ -22,6 +22,7 @@ public:
             NMLISTVIEW* nm = reinterpret_cast<NMLISTVIEW*>(lParam);
             s += " item " + std::to_string(nm->iItem) + ((nm->uNewState & LVIS_SELECTED) ? " on" : " off");
         }
+        if (h->code == UDN_DELTAPOS) s += " delta " + std::to_string(reinterpret_cast<NMUPDOWN*>(lParam)->iDelta);
         seen.push_back(s);
         return CWnd::OnNotify(wParam, lParam, result);
     }
@@ -194,6 +195,37 @@ TEST_F(ControlsTest, TabSelectionNotifiesOnlyWhenItChanges) {
     CRect page(0, 0, 300, 200);
     tab.AdjustRect(FALSE, &page);
     EXPECT_EQ(page.top, 20);
+}
+
+TEST_F(ControlsTest, TheSpinsUpArrowMovesTowardsTheUpperBound) {
+    struct Case {
+        const char* what;
+        bool setRange;
+        int lower, upper, start;
+        bool up;
+        int delta, pos;
+    };
+    const std::vector<Case> cases = {
+        {"default range, up", false, 0, 0, 50, true, -1, 49},
+        {"default range, down", false, 0, 0, 50, false, 1, 51},
+        {"rising range, up", true, 0, 100, 50, true, 1, 51},
+        {"rising range, down", true, 0, 100, 50, false, -1, 49},
+        {"falling range, up", true, 10, 0, 5, true, -1, 4},
+        {"at the upper bound", true, 0, 100, 100, true, 1, 100},
+    };
+    for (const Case& c : cases) {
+        CSpinButtonCtrl spin;
+        ASSERT_TRUE(spin.Create(WS_VISIBLE, CRect(0, 0, 15, 20), &parent, 77));
+        if (c.setRange) spin.SetRange32(c.lower, c.upper);
+        spin.SetPos(c.start);
+        parent.seen.clear();
+        std::string error;
+        ASSERT_TRUE(afxuser::SpinClick(&spin, c.up, error)) << error;
+        const std::string notified =
+            "notify 77 " + std::to_string(static_cast<int>(UDN_DELTAPOS)) + " delta " + std::to_string(c.delta);
+        EXPECT_EQ(parent.seen, std::vector<std::string>{notified}) << c.what;
+        EXPECT_EQ(spin.GetPos(), c.pos) << c.what;
+    }
 }
 
 TEST_F(ControlsTest, RadioClicksCheckOneButtonOfTheGroup) {
