@@ -542,8 +542,6 @@ bool RenderDrawing(OdDbDatabase* db, const std::string& outputPath, const Render
     cairo_font_options_destroy(fontOptions);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
 
     std::map<OdDbObjectId, LayerLook> layers;
     for (const OdGiPrimitive& p : recorder.primitives()) {
