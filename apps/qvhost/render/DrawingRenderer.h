@@ -11,13 +11,18 @@ class OdDbDatabase;
 namespace qvrender {
 
 struct RenderOptions {
-    bool hasWindow = false;          // else the drawing's extents with a margin
+    bool hasWindow = false;          // else the drawing's extents with a margin (an empty
+                                     // drawing or one without size: 100 units square)
     OdGePoint3d windowMin, windowMax;
     int widthPixels = 1600;
 };
 
-// The picture's format from the output's extension (.png, .svg, .pdf); false
-// with a message for anything else or a file that cannot be written.
+// The picture's format from the output's extension (.png, .svg, .pdf). The
+// picture is widthPixels wide and as high as the window's proportions make it.
+// False with a one-line message for another extension, a window without width
+// or height or too large for a double, a picture more than 32767 pixels on a
+// side, or a file that cannot be written (a picture that fails part-way is
+// removed).
 bool RenderDrawing(OdDbDatabase* db, const std::string& outputPath, const RenderOptions& options,
                    std::string& error);
 
