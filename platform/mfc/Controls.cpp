@@ -226,7 +226,11 @@ BOOL CTabCtrl::DeleteItem(int index) {
     HWND__* w = rec(this);
     if (!w || index < 0 || index >= static_cast<int>(w->entries.size())) return FALSE;
     w->entries.erase(w->entries.begin() + index);
-    if (w->curSel >= static_cast<int>(w->entries.size())) w->curSel = static_cast<int>(w->entries.size()) - 1;
+    // The selected tab stays selected; deleting it leaves no tab selected.
+    if (w->curSel == index)
+        w->curSel = -1;
+    else if (w->curSel > index)
+        --w->curSel;
     return TRUE;
 }
 BOOL CTabCtrl::DeleteAllItems() {

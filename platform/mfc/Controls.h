@@ -94,6 +94,7 @@ public:
     using CWnd::Create;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     LONG InsertItem(int index, LPCTSTR text);
+    // The selected tab keeps its selection; deleting it leaves none.
     BOOL DeleteItem(int index);
     BOOL DeleteAllItems();
     int GetItemCount() const;

@@ -228,6 +228,23 @@ TEST_F(ControlsTest, TheSpinsUpArrowMovesTowardsTheUpperBound) {
     }
 }
 
+TEST_F(ControlsTest, DeletingATabKeepsTheSelectedOne) {
+    struct Case {
+        int selected, deleted;
+        int sel;
+        const char* selText;
+    };
+    for (const Case& c : std::vector<Case>{{2, 0, 1, "c"}, {0, 2, 0, "a"}, {1, 1, -1, ""}}) {
+        CTabCtrl tab;
+        ASSERT_TRUE(tab.Create(WS_VISIBLE, CRect(0, 0, 300, 200), &parent, 105));
+        for (const char* t : {"a", "b", "c"}) tab.InsertItem(tab.GetItemCount(), t);
+        tab.SetCurSel(c.selected);
+        ASSERT_TRUE(tab.DeleteItem(c.deleted));
+        EXPECT_EQ(tab.GetCurSel(), c.sel) << c.selected << " " << c.deleted;
+        EXPECT_EQ(utf8(tab.GetItemText(tab.GetCurSel())), c.selText) << c.selected << " " << c.deleted;
+    }
+}
+
 TEST_F(ControlsTest, RadioClicksCheckOneButtonOfTheGroup) {
     CButton a, b, c, other;
     ASSERT_TRUE(a.Create("a", BS_AUTORADIOBUTTON | WS_GROUP | WS_VISIBLE, CRect(0, 0, 10, 10), &parent, 250));
