@@ -752,12 +752,17 @@ bool Check(CWnd* control, bool checked, std::string& error) {
         error = "cannot check " + name(w);
         return false;
     }
-    if ((w->check == BST_CHECKED) == checked) return true;
+    const int target = checked ? BST_CHECKED : BST_UNCHECKED;
+    if (w->check == target) return true;
     if (radio && !checked) {
         error = "a radio button is cleared by clicking another of its group";
         return false;
     }
-    return Click(control, error);
+    // A three-state box goes unchecked, checked, indeterminate: from
+    // indeterminate it takes two clicks to become checked.
+    for (int clicks = 0; clicks < 2 && Live(w) && w->check != target; ++clicks)
+        if (!Click(control, error)) return false;
+    return true;
 }
 
 bool SelectTab(CWnd* tabControl, int index, std::string& error) {

@@ -23,7 +23,8 @@ bool SelectEntryAt(CWnd* control, int index, std::string& error);
 // A click on a button: push buttons notify, check boxes toggle, radio
 // buttons become the checked one of their group.
 bool Click(CWnd* control, std::string& error);
-// Clicks a check box or radio button when its state differs from checked.
+// Clicks a check box or radio button until it is checked or unchecked as
+// asked (twice from a three-state box's indeterminate state to checked).
 bool Check(CWnd* control, bool checked, std::string& error);
 bool SelectTab(CWnd* tabControl, int index, std::string& error);
 // Selects exactly these rows of a list control.

@@ -228,6 +228,29 @@ TEST_F(ControlsTest, TheSpinsUpArrowMovesTowardsTheUpperBound) {
     }
 }
 
+TEST_F(ControlsTest, CheckingAThreeStateBoxClicksUntilItHasTheState) {
+    struct Case {
+        int from;
+        bool checked;
+        int state, clicks;
+    };
+    const std::vector<Case> cases = {
+        {BST_UNCHECKED, true, BST_CHECKED, 1},   {BST_CHECKED, false, BST_UNCHECKED, 2},
+        {BST_INDETERMINATE, true, BST_CHECKED, 2}, {BST_INDETERMINATE, false, BST_UNCHECKED, 1},
+        {BST_CHECKED, true, BST_CHECKED, 0},
+    };
+    for (const Case& c : cases) {
+        CButton box;
+        ASSERT_TRUE(box.Create("x", BS_AUTO3STATE | WS_VISIBLE, CRect(0, 0, 10, 10), &parent, 270));
+        box.SetCheck(c.from);
+        parent.seen.clear();
+        std::string error;
+        ASSERT_TRUE(afxuser::Check(&box, c.checked, error)) << error;
+        EXPECT_EQ(box.GetCheck(), c.state) << c.from << " " << c.checked;
+        EXPECT_EQ(std::count(parent.seen.begin(), parent.seen.end(), "cmd 270 0"), c.clicks) << c.from << " " << c.checked;
+    }
+}
+
 TEST_F(ControlsTest, DeletingATabKeepsTheSelectedOne) {
     struct Case {
         int selected, deleted;
