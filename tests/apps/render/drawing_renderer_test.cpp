@@ -187,6 +187,58 @@ TEST_F(RenderTest, LabelTextAndFilledArrowAreDrawn) {
     EXPECT_EQ(pixel(tip.x + 3, tip.y), kWhite);  // beyond the tip
 }
 
+// A label's text and arrow turn with its angle and align on its position:
+// right aligned, the arrow's tip is the position; centred both ways, text and
+// arrow together are centred on it. The tip lies L/2 + 1.15 h along the
+// label's direction from a centred position, L the text's length.
+TEST_F(RenderTest, LabelsTurnAndAlignWithTheirArrows) {
+    struct Case {
+        double angle;
+        IcDb::TextHorzMode horz;
+        IcDb::TextVertMode vert;
+    };
+    const double h = 8;
+    const double length = odgiTextLength(L"12", h, 1.0);
+    for (Case c : {Case{0, IcDb::kTextRight, IcDb::kTextBase}, Case{90, IcDb::kTextCenter, IcDb::kTextVertMid},
+                   Case{180, IcDb::kTextCenter, IcDb::kTextVertMid}, Case{-90, IcDb::kTextRight, IcDb::kTextTop}}) {
+        SCOPED_TRACE(c.angle);
+        db = OdDbDatabase::createObject();
+        oddbHostApplicationServices()->setWorkingDatabase(db.get());
+        build.db = db;
+        AcSlabtagPtr label = AcSlabtag::createObject();
+        label->SetIsAlpha(0);
+        label->SetIsArrow(1);
+        label->SetNumber("12");
+        label->SetTextHeight(h);
+        label->SetPaperScale(1);
+        label->SetWidthFactor(1);
+        label->SetAngle(c.angle);
+        label->SetHorzMode(c.horz);
+        label->SetVertMode(c.vert);
+        label->SetPosition(OdGePoint3d(50, 50, 0));
+        build.append(label.get(), {L"0", 1});
+        label.release();
+        render("label.png", 0, 0, 100, 100, 400);
+        const double a = c.angle * kPi / 180;
+        const OdGeVector2d x(std::cos(a), std::sin(a)), y(-std::sin(a), std::cos(a));
+        // The tip seen from the position, along the direction and across it.
+        const double along = c.horz == IcDb::kTextRight ? 0 : length / 2 + 1.15 * h;
+        const double across = c.vert == IcDb::kTextVertMid ? 0 : c.vert == IcDb::kTextTop ? -h / 2 : h / 2;
+        const OdGePoint2d tip = OdGePoint2d(50, 50) + x * along + y * across;
+        const OdGePoint2d inHead = tip - x * (0.3 * h), past = tip + x * (0.3 * h);
+        EXPECT_TRUE(near(inHead.x, inHead.y, Red)) << inHead.x << "," << inHead.y;
+        EXPECT_EQ(pixel(past.x, past.y), kWhite) << past.x << "," << past.y;
+        const OdGePoint2d text = tip - x * (2.3 * h + length / 2);  // the middle of the text
+        bool ink = false;
+        for (int i = -4; i <= 4 && !ink; ++i)
+            for (int j = -4; j <= 4 && !ink; ++j) {
+                const OdGePoint2d q = text + x * (i * length / 8) + y * (j * h / 8);
+                ink = Red(pixel(q.x, q.y));
+            }
+        EXPECT_TRUE(ink);
+    }
+}
+
 TEST_F(RenderTest, SvgAndPdfAreWrittenAndOtherExtensionsRefused) {
     line(0, 0, 100, 100, 3);
     qvrender::RenderOptions o;
