@@ -1,13 +1,14 @@
-// Pictures of small drawings: lines, circles, text and a label's arrow land
-// on the pixels where the view puts them, in their colours.
+// Pictures of small drawings: lines, points, arcs, blocks, text and labels
+// land on the pixels where the view puts them, in their colours; text's ink
+// matches its measured extents; windows that make no picture are refused.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "../../support/DrawingBuilder.h"
