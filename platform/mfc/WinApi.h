@@ -1,7 +1,8 @@
 #pragma once
 // The window functions of the Windows interface, on the toolkit's windows.
 // A handle that names no live window makes them fail (last error 1400);
-// setting the text of a drop-down list combo box fails with 1422.
+// setting the text of a drop-down list combo box fails with 1422. Hiding a
+// window that holds the focus moves the focus to its parent.
 #include "mfc/AfxTypes.h"
 
 BOOL IsWindow(HWND hWnd);

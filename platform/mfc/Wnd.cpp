@@ -820,6 +820,15 @@ BOOL ShowWindow(HWND h, int cmdShow) {
         w->style |= WS_VISIBLE;
     if (was != ((w->style & WS_VISIBLE) != 0))
         target(w)->SendMessage(WM_SHOWWINDOW, cmdShow == SW_HIDE ? FALSE : TRUE, 0);
+    // A hidden window cannot keep the focus: it goes to the window's parent,
+    // and the control that had it is told it lost it.
+    if (was && cmdShow == SW_HIDE && Live(w)) {
+        for (HWND__* f = Live(g_focus); f; f = Live(f->parent)) {
+            if (f != w) continue;
+            ::SetFocus(Live(w->parent));
+            break;
+        }
+    }
     return was ? TRUE : FALSE;
 }
 

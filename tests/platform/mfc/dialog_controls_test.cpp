@@ -251,6 +251,27 @@ TEST_F(ControlsTest, CheckingAThreeStateBoxClicksUntilItHasTheState) {
     }
 }
 
+TEST_F(ControlsTest, HidingAWindowThatHoldsTheFocusMovesTheFocusToItsParent) {
+    for (bool hideThePage : {true, false}) {
+        CRecorder page;
+        ASSERT_TRUE(page.CreateEx(0, "#32770", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 100), &parent, 991));
+        CEdit edit;
+        ASSERT_TRUE(edit.Create(WS_VISIBLE | WS_TABSTOP, CRect(5, 5, 100, 25), &page, 7));
+        CButton other;
+        ASSERT_TRUE(other.Create("o", BS_PUSHBUTTON | WS_VISIBLE, CRect(0, 110, 50, 130), &parent, 8));
+        edit.SetFocus();
+        page.seen.clear();
+        (hideThePage ? static_cast<CWnd&>(page) : static_cast<CWnd&>(other)).ShowWindow(SW_HIDE);
+        if (hideThePage) {
+            EXPECT_EQ(page.seen, std::vector<std::string>{"cmd 7 512"}) << "the edit is told it lost the focus";
+            EXPECT_EQ(::GetFocus(), parent.m_hWnd);
+        } else {
+            EXPECT_TRUE(page.seen.empty());
+            EXPECT_EQ(::GetFocus(), edit.m_hWnd);
+        }
+    }
+}
+
 TEST_F(ControlsTest, DeletingATabKeepsTheSelectedOne) {
     struct Case {
         int selected, deleted;

@@ -182,7 +182,8 @@ TEST_F(DialogExchangeTest, TheEndOfInputCancels) {
     script({"not a dialog line", "~frobnicate 3", "~click 9999"});
     CFieldsDlg dlg;
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-    EXPECT_EQ(dlg.log, std::vector<std::string>{"OnCancel"});
+    // Ending the dialog hides it, so the edit holding the focus loses it.
+    EXPECT_EQ(dlg.log, (std::vector<std::string>{"OnCancel", "kill 901"}));
     EXPECT_EQ(count(io.transcript, "is open: answer with ~set"), 1u) << io.transcript;
     EXPECT_EQ(count(io.transcript, "unknown dialog line ~frobnicate"), 1u);
     EXPECT_EQ(count(io.transcript, "no control 9999"), 1u);
