@@ -3,8 +3,10 @@
 // to the transcript and reads the user's answer: `~menu CMD` (the command
 // identifier or the item's text, "&" optional) chooses an enabled item, whose
 // command goes to the owner window; a disabled or unknown item is refused and
-// the next line read; any other line closes the menu without a command and is
-// left for the dialog. An empty popup shows and closes at once.
+// the next line read; Enter (an empty line) and Escape ("*cancel*") close the
+// menu without a command and are used up by it, as keys pressed in an open
+// menu are; any other line closes the menu without a command and is left for
+// the dialog. An empty popup shows and closes at once.
 #include <memory>
 #include <string>
 #include <vector>

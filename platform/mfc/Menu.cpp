@@ -189,6 +189,8 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT) {
     std::string line;
     while (AfxReadUserLine(line)) {
         std::string t = trim(line);
+        // Enter and Escape are keys the open menu takes: they close it and go no further.
+        if (t.empty() || t == "*cancel*") break;
         if (t.compare(0, 5, "~menu") != 0 || (t.size() > 5 && t[5] != ' ' && t[5] != '\t')) {
             AfxUnreadUserLine(line);  // a click elsewhere closes the menu
             break;

@@ -177,6 +177,9 @@ TEST_F(MessagesTest, PopupMenusOfferEnabledItemsOnly) {
         {"disabled item refused", {"~menu 5304", "~menu 上移(&U)", "~menu 5305"}, {5305}, 0, "上移(&U) is disabled"},
         {"unknown item refused", {"~menu 9", "~menu 5305"}, {5305}, 0, "no item 9"},
         {"another line closes the menu and stays", {"~click 1"}, {}, 1, "[menu closed]"},
+        // Keys pressed in an open menu are the menu's: they do not reach the dialog.
+        {"Enter closes the menu and is used up", {"", "~click 1"}, {}, 1, "[menu closed]"},
+        {"Escape closes the menu and is used up", {"*cancel*", "~click 1"}, {}, 1, "[menu closed]"},
         {"end of input closes it", {}, {}, 0, "[menu closed]"},
     };
     for (const Case& c : cases) {
