@@ -97,7 +97,7 @@ OdResult OdDbPolyline::getArcSegAt(unsigned int i, OdGePoint3d& c, double& r, do
     assertReadEnabled();
     if (segType(i) != kArc) return eInvalidIndex;
     unsigned n = m_verts.size();
-    Piece p = bulgePiece(toWorld(m_verts[i].pt), toWorld(m_verts[(i + 1) % n].pt), m_verts[i].bulge);
+    Piece p = bulgePiece(toWorld(m_verts[i].pt), toWorld(m_verts[(i + 1) % n].pt), worldBulge(i));
     c = p.center;
     r = p.radius;
     sa = p.startAngle;
@@ -127,12 +127,16 @@ OdGePoint3d OdDbPolyline::toWorld(const OdGePoint2d& p) const {
     return OdGePoint3d::kOrigin + x * p.x + y * p.y + m_normal * m_elevation;
 }
 
+double OdDbPolyline::worldBulge(unsigned int i) const {
+    return m_normal.z < 0 ? -m_verts[i].bulge : m_verts[i].bulge;
+}
+
 void OdDbPolyline::getPieces(OdArray<Piece>& ps) const {
     unsigned n = m_verts.size();
     for (unsigned i = 0; i < numSegs(); ++i) {
         const Vertex& a = m_verts[i];
         const Vertex& b = m_verts[(i + 1) % n];
-        ps.append(bulgePiece(toWorld(a.pt), toWorld(b.pt), a.bulge));
+        ps.append(bulgePiece(toWorld(a.pt), toWorld(b.pt), worldBulge(i)));
     }
     if (n == 1) {
         Piece p;
@@ -202,7 +206,7 @@ OdResult OdDbPolyline::getParamAtPoint(const OdGePoint3d& q, double& t) const {
         } else {
             OdGeVector3d v0 = ps[i].start - ps[i].center, v1 = c - ps[i].center;
             double d = normAngle(std::atan2(v1.y, v1.x) - std::atan2(v0.y, v0.x));
-            bool ccw = m_verts[i].bulge > 0;
+            bool ccw = worldBulge(i) > 0;
             if (!ccw) d = normAngle(-d);
             along = d * ps[i].radius;
         }
@@ -299,7 +303,7 @@ bool OdDbPolyline::worldDraw(OdGiWorldDraw* wd) const {
         flush();
         // Pieces run counter-clockwise about +Z from startAngle.
         double sw = sweep(p.startAngle, p.endAngle);
-        bool ccw = m_verts[i].bulge > 0;
+        bool ccw = worldBulge(i) > 0;
         wd->geometry().circularArc(p.center, p.radius, OdGeVector3d::kZAxis, ccw ? p.start - p.center : p.end - p.center,
                                    sw);
     }

@@ -75,6 +75,8 @@ private:
     };
     unsigned int numSegs() const;
     OdGePoint3d toWorld(const OdGePoint2d& p) const;
+    // Bulge i as seen from +Z: a plane facing down mirrors its turns.
+    double worldBulge(unsigned int i) const;
     OdArray<Vertex> m_verts;
     bool m_closed = false;
     double m_elevation = 0.0, m_thickness = 0.0, m_constantWidth = 0.0;

@@ -182,6 +182,28 @@ TEST(DbGe, CurveEndsAndParameters) {
     expectNear(mid, OdGePoint3d(1, 3, 0));
 }
 
+// A polyline whose plane faces down (extrusion 0,0,-1, as mirrored drawings
+// hold them): its X axis is world -X, so its counter-clockwise bulges turn
+// clockwise seen from above. A semicircle from OCS (-10,40) to (-50,40).
+TEST(DbGe, APolylineFacingDownBulgesToTheMirroredSide) {
+    OdDbPolylinePtr p = OdDbPolyline::createObject();
+    p->setNormal(OdGeVector3d(0, 0, -1));
+    p->addVertexAt(0, OdGePoint2d(-10, 40), 1.0);
+    p->addVertexAt(1, OdGePoint2d(-50, 40));
+    OdGePoint3d s, mid;
+    p->getStartPoint(s);
+    expectNear(s, OdGePoint3d(10, 40, 0));
+    p->getPointAtParam(0.5, mid);
+    expectNear(mid, OdGePoint3d(30, 60, 0));
+    double t = -1;
+    ASSERT_EQ(p->getParamAtPoint(OdGePoint3d(30, 60, 0), t), eOk);
+    EXPECT_NEAR(t, 0.5, 1e-9);
+    OdGeExtents3d box;
+    ASSERT_EQ(p->getGeomExtents(box), eOk);
+    EXPECT_NEAR(box.maxPoint().y, 60, 1e-9);
+    EXPECT_NEAR(box.minPoint().y, 40, 1e-9);
+}
+
 struct DbTransform : DbFixture {};
 
 TEST_F(DbTransform, EveryEntityTypeFollowsTheTransform) {
