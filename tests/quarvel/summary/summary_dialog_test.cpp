@@ -209,8 +209,11 @@ TEST_F(SummaryDialogTest, ARefusedBodyHeightKeepsTheDialogOpen)
 TEST_F(SummaryDialogTest, ABodyHeightThatIsNotAboveZeroKeepsTheDialogOpen)
 {
     // Zero would have the block insertion ask for another scale; below zero
-    // would draw the table mirrored; neither is a row height.
-    for (const char* typed : {"0", "-120", "inf", "nan"}) {
+    // would draw the table mirrored; neither is a row height. Texts that are
+    // no finite number are refused by the data exchange first.
+    const std::pair<const char*, const char*> cases[] = {
+        {"0", "表体高度必须大于0"}, {"-120", "表体高度必须大于0"}, {"inf", "请输入一个数字。"}, {"nan", "请输入一个数字。"}};
+    for (const auto& [typed, message] : cases) {
         db = OdDbDatabase::createObject();
         oddbHostApplicationServices()->setWorkingDatabase(db.get());
         io.transcript.clear();
@@ -219,7 +222,7 @@ TEST_F(SummaryDialogTest, ABodyHeightThatIsNotAboveZeroKeepsTheDialogOpen)
         io.lines.back() += std::string(" ") + typed;
         script({"~click 1", "~click 1", "~set 312 10", "~click 1", "0,0"});
         QV_SUMMARY();
-        EXPECT_EQ(count("表体高度必须大于0"), 1u) << typed << "\n" << io.transcript;
+        EXPECT_EQ(count(message), 1u) << typed << "\n" << io.transcript;
         const auto points = partsOf("POINT");
         ASSERT_EQ(points.size(), 1u) << typed << "\n" << io.transcript;
         EXPECT_DOUBLE_EQ(points[0].height, 10) << typed;
