@@ -12,6 +12,7 @@
 #include "oddb/OdDbDatabase.h"
 #include "oddb/OdDbDatabaseImpl.h"
 #include "oddb/OdDbGeomUtil.h"
+#include "oddb/OdDbLayerTableRecord.h"
 #include "oddb/OdDbProxyEntity.h"
 #include "oddb/OdDbText.h"
 #include "oddb/dxf/ProxyGraphicsGi.h"
@@ -411,10 +412,26 @@ bool OdDbBlockReference::worldDraw(OdGiWorldDraw* wd) const {
     ExpandingBlock expanding(m_block);
     if (expanding.ok()) transformedContents(this, parts);
     OdGiSubEntityTraits& t = wd->subEntityTraits();
-    OdCmColor mine = color();
-    OdDbObjectId myLayer = layerId();
+    // What the reference itself shows: a reference inside another block that
+    // is by block, or on layer "0", takes what the block around it passed down.
+    const OdCmColor given = t.trueColor();
+    const OdDbObjectId givenLayer = t.layer();
+    // Copies drawn for a reference around this one belong to no database.
+    OdDbDatabase* home = database();
+    if (!home && !layerId().isNull()) home = layerId().database();
+    if (!home && wd->context()) home = wd->context()->database();
+    OdDbObjectId zero = home ? home->getLayerZeroId() : OdDbObjectId();
+    OdCmColor mine = color().isByBlock() && !given.isByLayer() ? given : color();
+    OdDbObjectId myLayer = (layerId() == zero || layerId().isNull()) && !givenLayer.isNull() ? givenLayer : layerId();
+    // A by-layer reference hands its by-block parts the colour of its layer.
+    if (mine.isByLayer()) {
+        const OdDbLayerTableRecord* layer = OdDbLayerTableRecord::cast(odDbRawObject(myLayer));
+        if (layer && !layer->isErased()) {
+            OdDbReadScope scope(layer);
+            mine = layer->color();
+        }
+    }
     // Parts on layer "0" take the reference's layer, by-block colours its colour.
-    OdDbObjectId zero = database() ? database()->getLayerZeroId() : OdDbObjectId();
     for (const auto& p : parts) {
         OdCmColor c = p->color();
         t.setTrueColor(c.isByBlock() ? mine : c);
@@ -435,8 +452,8 @@ bool OdDbBlockReference::worldDraw(OdGiWorldDraw* wd) const {
         t.setLayer(a->layerId());
         a->worldDraw(wd);
     }
-    t.setTrueColor(mine);
-    t.setLayer(myLayer);
+    t.setTrueColor(given);
+    t.setLayer(givenLayer);
     return true;
 }
 

@@ -98,6 +98,54 @@ TEST_F(DbDraw, BlockReferencesDrawTheirContentsPlacedAndAttributes) {
     EXPECT_EQ(prims[1].text, L"值");
 }
 
+// A reference inside a block that is by block and on layer "0" shows what the
+// reference around it passed down, however deep; a by-layer reference hands
+// its by-block parts the colour of its layer.
+TEST_F(DbDraw, NestedReferencesPassTheirColourAndLayerDown) {
+    auto block = [&](const wchar_t* name) {
+        OdDbBlockTablePtr bt = db->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+        OdDbBlockTableRecordPtr b = OdDbBlockTableRecord::createObject();
+        b->setName(name);
+        return bt->add(b);
+    };
+    const OdDbObjectId inner = block(L"INNER"), outer = block(L"OUTER");
+    {
+        OdDbBlockTableRecordPtr b = inner.safeOpenObject(OdDb::kForWrite);
+        OdDbLinePtr l(new OdDbLine(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0)));
+        l->setColorIndex(0);
+        b->appendOdDbEntity(l);
+    }
+    {
+        OdDbBlockTableRecordPtr b = outer.safeOpenObject(OdDb::kForWrite);
+        OdDbBlockReferencePtr r = OdDbBlockReference::createObject();
+        r->setBlockTableRecord(inner);
+        r->setColorIndex(0);
+        b->appendOdDbEntity(r);
+    }
+    const OdDbObjectId red = addLayer(L"L1"), green = addLayer(L"L2");
+    {
+        OdDbLayerTableRecordPtr l = green.safeOpenObject(OdDb::kForWrite);
+        l->setColorIndex(3);
+    }
+    struct Case { int color; OdDbObjectId layer; int drawn; };
+    for (const Case& c : {Case{1, red, 1}, Case{256, green, 3}}) {
+        OdDbBlockReferencePtr r = OdDbBlockReference::createObject();
+        r->setBlockTableRecord(outer);
+        r->setColorIndex(static_cast<OdUInt16>(c.color));
+        r->setLayer(c.layer);
+        add(r.get());
+        // As a display draws an entity: its own colour and layer first.
+        OdGiPrimitiveRecorder rec(db.get());
+        rec.subEntityTraits().setTrueColor(r->color());
+        rec.subEntityTraits().setLayer(r->layerId());
+        ASSERT_TRUE(r->worldDraw(&rec));
+        ASSERT_EQ(rec.primitives().size(), 1u);
+        EXPECT_EQ(rec.primitives()[0].traits.colorIndex, c.drawn) << c.color;
+        EXPECT_EQ(rec.primitives()[0].traits.layer, c.layer) << c.color;
+        EXPECT_EQ(rec.subEntityTraits().trueColor().colorIndex(), c.color) << "the traits come back as given";
+    }
+}
+
 TEST_F(DbDraw, DamagedRecordsOfEveryClassNeverCrash) {
     std::vector<std::function<OdDbObjectPtr()>> makers = {
         [] { return OdDbObjectPtr(new OdDbLine(OdGePoint3d(1, 2, 3), OdGePoint3d(4, 5, 6))); },
