@@ -617,7 +617,9 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     HWND__* w = Live(m_hWnd);
     if (!w) return 0;
-    const bool isCombo = w->kind == WndKind::ComboBox;
+    // Read once: a focus handler may destroy the control it is told about.
+    const WndKind kind = w->kind;
+    const bool isCombo = kind == WndKind::ComboBox;
     switch (message) {
         case WM_SETTEXT:
             return ::SetWindowText(w, reinterpret_cast<LPCTSTR>(lParam));
@@ -626,17 +628,17 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_GETTEXTLENGTH:
             return w->text.GetLength();
         case WM_SETFOCUS:
-            if (w->kind == WndKind::Edit) afximpl::NotifyParent(w, EN_SETFOCUS);
+            if (kind == WndKind::Edit) afximpl::NotifyParent(w, EN_SETFOCUS);
             if (isCombo) afximpl::NotifyParent(w, CBN_SETFOCUS);
-            if (w->kind == WndKind::ListView) {
+            if (kind == WndKind::ListView) {
                 NMHDR h{};
                 afximpl::NotifyParent(w, &h, NM_SETFOCUS);
             }
             return 0;
         case WM_KILLFOCUS:
-            if (w->kind == WndKind::Edit) afximpl::NotifyParent(w, EN_KILLFOCUS);
+            if (kind == WndKind::Edit) afximpl::NotifyParent(w, EN_KILLFOCUS);
             if (isCombo) afximpl::NotifyParent(w, CBN_KILLFOCUS);
-            if (w->kind == WndKind::ListView) {
+            if (kind == WndKind::ListView) {
                 NMHDR h{};
                 afximpl::NotifyParent(w, &h, NM_KILLFOCUS);
             }
