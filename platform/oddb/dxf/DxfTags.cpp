@@ -57,7 +57,8 @@ bool parseDouble(std::string_view s, double& v) {
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   if (s.empty()) return false;
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+  // "nan" and "inf" are no coordinates, as an overflowing number is not.
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
 }
 
 bool parseHandle(std::string_view s, uint64_t& h) {

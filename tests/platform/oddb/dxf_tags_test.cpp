@@ -100,6 +100,10 @@ TEST(DxfTag, TypedValuesAndTheirErrors) {
   t.code = 10;
   t.value = "+2.5e1";
   EXPECT_DOUBLE_EQ(t.toDouble(), 25.0);
+  for (const char* notFinite : {"nan", "-nan", "inf", "-infinity", "1e309"}) {
+    t.value = notFinite;
+    EXPECT_THROW(t.toDouble(), dxf::DxfError) << notFinite;
+  }
   t.value = "abc";
   try {
     t.toDouble();
