@@ -248,6 +248,11 @@ bool applyList(OdDbEntity* e, const sds_resbuf* list, OdDbDatabase* db)
         if ((g = findGroup(list, 70))) pl->setClosed((g->resval.rint & 1) != 0);
         if ((g = findGroup(list, 38))) pl->setElevation(g->resval.rreal);
         if ((g = findGroup(list, 43))) pl->setConstantWidth(g->resval.rreal);
+        if ((g = findGroup(list, 210))) {
+            const OdGeVector3d n = pointOf(g).asVector();
+            if (n.isZeroLength()) return false;
+            pl->setNormal(n);
+        }
         if (findGroup(list, 10)) {
             pl->reset(false, 0);
             while (pl->numVerts() > 0)
@@ -405,6 +410,9 @@ sds_resbuf* objectDataList(const OdDbObject* object, const sds_resbuf* apps)
                 b.real(41, w);
                 b.real(42, pl->getBulgeAt(i));
             }
+            // The vertices lie in the polyline's own plane; its extrusion says which.
+            const OdGeVector3d n = pl->normal();
+            b.point(210, OdGePoint3d(n.x, n.y, n.z));
         } else if (const OdDbBlockReference* ref = OdDbBlockReference::cast(e)) {
             b.shrt(66, ref->attributeIds().isEmpty() ? 0 : 1);
             b.str(2, symbolName(ref->blockTableRecord()));

@@ -100,6 +100,12 @@ int DecomposePolyline(std::vector<SBoundLines>& pieces, const sds_resbuf* list)
         }
     GetEntityInt(list, 70, flags);
     const bool closed = (flags & 1) != 0;
+    // A polyline whose plane faces down (extrusion 0,0,-1) holds its vertices
+    // mirrored in x, and its bulges turn the other way seen from above.
+    bool facingDown = false;
+    for (const sds_resbuf* rb = list; rb; rb = rb->rbnext)
+        if (rb->restype == 210)
+            facingDown = rb->resval.rpoint[2] < 0;
     const sds_resbuf* firstVertex = nullptr;
     for (const sds_resbuf* rb = list; rb; rb = rb->rbnext)
         if (rb->restype == 10) {
@@ -114,7 +120,7 @@ int DecomposePolyline(std::vector<SBoundLines>& pieces, const sds_resbuf* list)
         bulgeEntry = bulgeEntry ? bulgeEntry->rbnext : nullptr;
         if (!bulgeEntry)
             continue;
-        const double b = bulgeEntry->resval.rreal;
+        const double b = facingDown ? -bulgeEntry->resval.rreal : bulgeEntry->resval.rreal;
         const sds_resbuf* after = bulgeEntry->rbnext;
         const sds_resbuf* next = nullptr;
         if (!after) {
@@ -129,7 +135,11 @@ int DecomposePolyline(std::vector<SBoundLines>& pieces, const sds_resbuf* list)
         } else {
             next = after;
         }
-        const SPoint3 v = PointOf(rb), w = PointOf(next);
+        SPoint3 v = PointOf(rb), w = PointOf(next);
+        if (facingDown) {
+            v.x = -v.x;
+            w.x = -w.x;
+        }
         if (std::fabs(b) < 1e-5) {
             pieces.push_back(SBoundLines::Line(v, w));
         } else {

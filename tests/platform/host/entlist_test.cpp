@@ -35,7 +35,7 @@ TEST_F(EntityLists, GetGivesBaseDataAndTheTypesOwnGroups)
         {circle(7, 8, 2, Style{L"L1", 3, nullptr}), "CIRCLE", {10, 40}},
         {point(1, 1, Style{L"L1", 3, nullptr}), "POINT", {10}},
         {text(0, 0, 2.5, L"文字", Style{L"L1", 3, nullptr}), "TEXT", {1, 10, 11, 40, 41, 50, 51, 7, 72, 73}},
-        {polyline({{0, 0}, {1, 0, 0.5}, {1, 1}}, true, Style{L"L1", 3, nullptr}), "LWPOLYLINE", {90, 70, 10, 42}},
+        {polyline({{0, 0}, {1, 0, 0.5}, {1, 1}}, true, Style{L"L1", 3, nullptr}), "LWPOLYLINE", {90, 70, 10, 42, 210}},
     };
     for (const Case& c : cases) {
         sds_name n;
@@ -58,6 +58,26 @@ TEST_F(EntityLists, GetGivesBaseDataAndTheTypesOwnGroups)
             EXPECT_NE(group(list, code), nullptr) << c.type << " " << code;
         icutRelRb(list);
     }
+}
+
+// A polyline's vertices lie in its own plane: its extrusion comes with them
+// and a modification may turn the plane over.
+TEST_F(EntityLists, APolylineCarriesItsExtrusion)
+{
+    const OdDbObjectId id = polyline({{0, 0}, {1, 0}, {1, 1}}, false);
+    sds_name n;
+    oddbGetAdsName(n, id);
+    sds_resbuf* list = icdbEntGet(n);
+    sds_resbuf* extrusion = const_cast<sds_resbuf*>(group(list, 210));
+    ASSERT_NE(extrusion, nullptr);
+    EXPECT_EQ(extrusion->resval.rpoint[2], 1);
+    extrusion->resval.rpoint[2] = -1;
+    EXPECT_EQ(icdbEntMod(list), RTNORM);
+    extrusion->resval.rpoint[2] = 0;
+    EXPECT_NE(icdbEntMod(list), RTNORM) << "an extrusion of no length";
+    icutRelRb(list);
+    OdDbPolylinePtr p = id.safeOpenObject(OdDb::kForRead);
+    EXPECT_EQ(p->normal(), OdGeVector3d(0, 0, -1));
 }
 
 TEST_F(EntityLists, ValuesReadBackExactly)

@@ -211,6 +211,24 @@ TEST_F(Collect, ASlabDrawnInABlockWithABasePointIsFoundWhereItIsDrawn)
     EXPECT_FALSE(CSlabRegion(SPoint3(8450, 3350), 0).Found()) << "outside what is drawn";
 }
 
+// A polyline facing down (extrusion 0,0,-1, as some programs write mirrored
+// outlines) holds its vertices mirrored in x and its bulges reversed: the slab
+// is found where it is drawn, its arched top bulging up.
+TEST_F(Collect, ASlabDrawnWithAPolylineFacingDownIsFoundWhereItIsDrawn)
+{
+    const OdDbObjectId id = d.polyline({{0, 0}, {-400, 0}, {-400, 300, -0.5}, {0, 300}}, true, kSlab);
+    {
+        OdDbObjectPtr o = id.safeOpenObject(OdDb::kForWrite);
+        OdDbPolyline::cast(o.get())->setNormal(OdGeVector3d(0, 0, -1));
+    }
+    const CSlabRegion under(SPoint3(200, 350), 0);  // under the arch, above its chord
+    ASSERT_TRUE(under.Found());
+    EXPECT_NEAR(under.GetSlabWidth(), 400, 1e-6);
+    EXPECT_NEAR(under.GetSlabHeight(), 400, 1e-6);
+    EXPECT_NEAR(geom::LoopExtents(under.Loop(), 0).minX, 0, 1e-6);
+    EXPECT_FALSE(CSlabRegion(SPoint3(-200, 150), 0).Found()) << "nothing where the vertices would lie unmirrored";
+}
+
 TEST_F(Collect, AFailedSelectionCollectsNothing)
 {
     std::vector<SBoundLines> pieces;
