@@ -12,7 +12,7 @@
 
 using namespace oddbgeom;
 
-ODDB_DEFINE_MEMBERS(OdDbCurve, OdDbEntity, L"")
+ODDB_DEFINE_ABSTRACT_MEMBERS(OdDbCurve, OdDbEntity)
 ODDB_DEFINE_MEMBERS(OdDbLine, OdDbCurve, L"LINE")
 ODDB_DEFINE_MEMBERS(OdDbCircle, OdDbCurve, L"CIRCLE")
 ODDB_DEFINE_MEMBERS(OdDbArc, OdDbCurve, L"ARC")
@@ -25,13 +25,6 @@ bool OdDbCurve::isClosed() const {
     if (getStartPoint(s) != eOk || getEndPoint(e) != eOk) return false;
     return s.isEqualTo(e);
 }
-OdResult OdDbCurve::getStartParam(double&) const { return eNotImplementedYet; }
-OdResult OdDbCurve::getEndParam(double&) const { return eNotImplementedYet; }
-OdResult OdDbCurve::getStartPoint(OdGePoint3d&) const { return eNotImplementedYet; }
-OdResult OdDbCurve::getEndPoint(OdGePoint3d&) const { return eNotImplementedYet; }
-OdResult OdDbCurve::getPointAtParam(double, OdGePoint3d&) const { return eNotImplementedYet; }
-OdResult OdDbCurve::getParamAtPoint(const OdGePoint3d&, double&) const { return eNotImplementedYet; }
-OdResult OdDbCurve::getDistAtParam(double, double&) const { return eNotImplementedYet; }
 OdResult OdDbCurve::getArea(double& area) const {
     area = 0.0;
     return eOk;
