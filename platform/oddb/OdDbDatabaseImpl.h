@@ -51,6 +51,11 @@ public:
 };
 
 // Object behind an identifier without the open protocol (null when none).
+// Sets or clears bits of a record's flags.
+inline void setOrClearBits(OdUInt8& flags, int bits, bool on) {
+    flags = static_cast<OdUInt8>(on ? (flags | bits) : (flags & ~bits));
+}
+
 inline OdDbObject* odDbRawObject(const OdDbObjectId& id) {
     OdDbStub* s = id.stub();
     return s && s->db ? s->object.get() : nullptr;

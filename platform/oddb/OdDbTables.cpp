@@ -237,13 +237,13 @@ bool OdDbSymbolTableIterator::seek(const OdDbObjectId& id) {
 
 OdDbLayerTableRecord::OdDbLayerTableRecord() { m_color.setColorIndex(7); }
 bool OdDbLayerTableRecord::isOff() const { assertReadEnabled(); return m_flags & kOff; }
-void OdDbLayerTableRecord::setIsOff(bool v) { assertWriteEnabled(); m_flags = v ? (m_flags | kOff) : (m_flags & ~kOff); }
+void OdDbLayerTableRecord::setIsOff(bool v) { assertWriteEnabled(); setOrClearBits(m_flags, kOff, v); }
 bool OdDbLayerTableRecord::isFrozen() const { assertReadEnabled(); return m_flags & kFrozen; }
-void OdDbLayerTableRecord::setIsFrozen(bool v) { assertWriteEnabled(); m_flags = v ? (m_flags | kFrozen) : (m_flags & ~kFrozen); }
+void OdDbLayerTableRecord::setIsFrozen(bool v) { assertWriteEnabled(); setOrClearBits(m_flags, kFrozen, v); }
 bool OdDbLayerTableRecord::isLocked() const { assertReadEnabled(); return m_flags & kLocked; }
-void OdDbLayerTableRecord::setIsLocked(bool v) { assertWriteEnabled(); m_flags = v ? (m_flags | kLocked) : (m_flags & ~kLocked); }
+void OdDbLayerTableRecord::setIsLocked(bool v) { assertWriteEnabled(); setOrClearBits(m_flags, kLocked, v); }
 bool OdDbLayerTableRecord::isPlottable() const { assertReadEnabled(); return !(m_flags & kNoPlot); }
-void OdDbLayerTableRecord::setIsPlottable(bool v) { assertWriteEnabled(); m_flags = v ? (m_flags & ~kNoPlot) : (m_flags | kNoPlot); }
+void OdDbLayerTableRecord::setIsPlottable(bool v) { assertWriteEnabled(); setOrClearBits(m_flags, kNoPlot, !v); }
 OdCmColor OdDbLayerTableRecord::color() const { assertReadEnabled(); return m_color; }
 void OdDbLayerTableRecord::setColor(const OdCmColor& c) { assertWriteEnabled(); m_color = c; }
 OdUInt16 OdDbLayerTableRecord::colorIndex() const { assertReadEnabled(); return m_color.colorIndex(); }

@@ -305,13 +305,13 @@ void OdDbAttributeDefinition::setTag(const OdString& t) { assertWriteEnabled(); 
 OdString OdDbAttributeDefinition::prompt() const { assertReadEnabled(); return m_prompt; }
 void OdDbAttributeDefinition::setPrompt(const OdString& p) { assertWriteEnabled(); m_prompt = p; }
 bool OdDbAttributeDefinition::isInvisible() const { assertReadEnabled(); return m_flags & kInvisible; }
-void OdDbAttributeDefinition::setInvisible(bool v) { assertWriteEnabled(); m_flags = v ? (m_flags | kInvisible) : (m_flags & ~kInvisible); }
+void OdDbAttributeDefinition::setInvisible(bool v) { assertWriteEnabled(); setOrClearBits(m_flags, kInvisible, v); }
 bool OdDbAttributeDefinition::isConstant() const { assertReadEnabled(); return m_flags & kConstant; }
-void OdDbAttributeDefinition::setConstant(bool v) { assertWriteEnabled(); m_flags = v ? (m_flags | kConstant) : (m_flags & ~kConstant); }
+void OdDbAttributeDefinition::setConstant(bool v) { assertWriteEnabled(); setOrClearBits(m_flags, kConstant, v); }
 bool OdDbAttributeDefinition::isVerifiable() const { assertReadEnabled(); return m_flags & kVerifiable; }
-void OdDbAttributeDefinition::setVerifiable(bool v) { assertWriteEnabled(); m_flags = v ? (m_flags | kVerifiable) : (m_flags & ~kVerifiable); }
+void OdDbAttributeDefinition::setVerifiable(bool v) { assertWriteEnabled(); setOrClearBits(m_flags, kVerifiable, v); }
 bool OdDbAttributeDefinition::isPreset() const { assertReadEnabled(); return m_flags & kPreset; }
-void OdDbAttributeDefinition::setPreset(bool v) { assertWriteEnabled(); m_flags = v ? (m_flags | kPreset) : (m_flags & ~kPreset); }
+void OdDbAttributeDefinition::setPreset(bool v) { assertWriteEnabled(); setOrClearBits(m_flags, kPreset, v); }
 OdUInt16 OdDbAttributeDefinition::fieldLength() const { assertReadEnabled(); return m_fieldLength; }
 void OdDbAttributeDefinition::setFieldLength(OdUInt16 n) { assertWriteEnabled(); m_fieldLength = n; }
 
@@ -338,13 +338,13 @@ OdResult OdDbAttributeDefinition::dwgInFields(OdDbDwgFiler* f) {
 OdString OdDbAttribute::tag() const { assertReadEnabled(); return m_tag; }
 void OdDbAttribute::setTag(const OdString& t) { assertWriteEnabled(); m_tag = t; }
 bool OdDbAttribute::isInvisible() const { assertReadEnabled(); return m_flags & kInvisible; }
-void OdDbAttribute::setInvisible(bool v) { assertWriteEnabled(); m_flags = v ? (m_flags | kInvisible) : (m_flags & ~kInvisible); }
+void OdDbAttribute::setInvisible(bool v) { assertWriteEnabled(); setOrClearBits(m_flags, kInvisible, v); }
 bool OdDbAttribute::isConstant() const { assertReadEnabled(); return m_flags & kConstant; }
-void OdDbAttribute::setConstant(bool v) { assertWriteEnabled(); m_flags = v ? (m_flags | kConstant) : (m_flags & ~kConstant); }
+void OdDbAttribute::setConstant(bool v) { assertWriteEnabled(); setOrClearBits(m_flags, kConstant, v); }
 bool OdDbAttribute::isVerifiable() const { assertReadEnabled(); return m_flags & kVerifiable; }
-void OdDbAttribute::setVerifiable(bool v) { assertWriteEnabled(); m_flags = v ? (m_flags | kVerifiable) : (m_flags & ~kVerifiable); }
+void OdDbAttribute::setVerifiable(bool v) { assertWriteEnabled(); setOrClearBits(m_flags, kVerifiable, v); }
 bool OdDbAttribute::isPreset() const { assertReadEnabled(); return m_flags & kPreset; }
-void OdDbAttribute::setPreset(bool v) { assertWriteEnabled(); m_flags = v ? (m_flags | kPreset) : (m_flags & ~kPreset); }
+void OdDbAttribute::setPreset(bool v) { assertWriteEnabled(); setOrClearBits(m_flags, kPreset, v); }
 OdUInt16 OdDbAttribute::fieldLength() const { assertReadEnabled(); return m_fieldLength; }
 void OdDbAttribute::setFieldLength(OdUInt16 n) { assertWriteEnabled(); m_fieldLength = n; }
 
