@@ -6,32 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <unistd.h>
 
+#include "ScriptIo.h"
 #include "host/icad.h"
 #include "oddb/OdDbDatabase.h"
 #include "oddb/OdDbHostAppServices.h"
-#include "win/UserIo.h"
 
 namespace qvtest {
-
-class ScriptIo : public win::UserIo {
-public:
-    bool readLine(std::string& line) override {
-        if (lines.empty()) return false;
-        line = lines.front();
-        lines.pop_front();
-        return true;
-    }
-    void write(const std::string& text) override { transcript += text; }
-
-    std::deque<std::string> lines;
-    std::string transcript;
-};
 
 class HostTest : public ::testing::Test {
 protected:

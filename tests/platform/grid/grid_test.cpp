@@ -5,22 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "../../support/ScriptIo.h"
 #include "grid/BCGPGridCtrl.h"
 
 namespace {
 
-class ScriptIo : public win::UserIo {
-public:
-    bool readLine(std::string& line) override {
-        if (lines.empty()) return false;
-        line = lines.front();
-        lines.pop_front();
-        return true;
-    }
-    void write(const std::string& text) override { transcript += text; }
-    std::deque<std::string> lines;
-    std::string transcript;
-};
+using qvtest::ScriptIo;
 
 std::string utf8(const CString& s) { return GbkToUtf8(s.str()); }
 

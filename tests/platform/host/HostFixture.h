@@ -3,30 +3,15 @@
 // every test.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <initializer_list>
 #include <string>
 
+#include "../../support/ScriptIo.h"
 #include "host/icad.h"
-#include "win/UserIo.h"
 
 namespace hosttest {
 
-class ScriptIo : public win::UserIo {
-public:
-    bool readLine(std::string& line) override
-    {
-        if (lines.empty())
-            return false;
-        line = lines.front();
-        lines.pop_front();
-        return true;
-    }
-    void write(const std::string& text) override { transcript += text; }
-
-    std::deque<std::string> lines;
-    std::string transcript;
-};
+using qvtest::ScriptIo;
 
 class HostTest : public ::testing::Test {
 protected:

@@ -1,30 +1,12 @@
 #pragma once
 // A fresh host session and working database for each test, with helpers that
 // add entities and block definitions straight through the database.
-#include <deque>
-#include <string>
-
 #include "../../support/DrawingBuilder.h"
+#include "../../support/ScriptIo.h"
 #include "host/icad.h"
 #include "oddb/OdDbHostAppServices.h"
-#include "win/UserIo.h"
 
 namespace qvtest {
-
-class ScriptIo : public win::UserIo {
-public:
-    bool readLine(std::string& line) override
-    {
-        if (lines.empty())
-            return false;
-        line = lines.front();
-        lines.pop_front();
-        return true;
-    }
-    void write(const std::string& text) override { transcript += text; }
-    std::deque<std::string> lines;
-    std::string transcript;
-};
 
 class Drawing : public DrawingBuilder {
 public:
