@@ -3,7 +3,6 @@
 // the dialog opened modelessly (its pages driven control by control) or
 // modally (driven by script lines), and a user whose next line may first
 // run a check of the drawing.
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,18 +20,12 @@
 namespace dialogtest {
 
 // Answers scripted lines; before each line it runs the check the test left.
-class WatchingIo : public win::UserIo {
+class WatchingIo : public qvtest::ScriptIo {
 public:
     bool readLine(std::string& line) override {
         if (beforeRead) beforeRead(transcript);
-        if (lines.empty()) return false;
-        line = lines.front();
-        lines.pop_front();
-        return true;
+        return ScriptIo::readLine(line);
     }
-    void write(const std::string& text) override { transcript += text; }
-    std::deque<std::string> lines;
-    std::string transcript;
     std::function<void(const std::string& transcript)> beforeRead;
 };
 
