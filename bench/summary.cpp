@@ -2,10 +2,16 @@
 // compared with the rows in order and its code sorted into its row's codes.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <string>
+
 #include "oddb/OdDbBlockTableRecord.h"
 #include "oddb/OdDbDatabase.h"
 #include "oddb/OdDbHostAppServices.h"
+#include "quarvel/summary/SpreadsheetExport.h"
 #include "quarvel/summary/SummaryData.h"
+#include "quarvel/summary/SummaryTable.h"
+#include "win/Codepage.h"
 #include "slabtag/AcSlabtag.h"
 
 namespace {
@@ -49,7 +55,38 @@ void BuildSummary(benchmark::State& state) {
     oddbHostApplicationServices()->setWorkingDatabase(nullptr);
 }
 
+// The export of the same bill: the rows built from the labels under the
+// shipped template's columns, then written as a workbook or CSV file.
+void ExportSummary(benchmark::State& state) {
+    if (!AcSlabtag::g_pDesc) AcSlabtag::rxInit();
+    OdDbDatabasePtr db = OdDbDatabase::createObject();
+    oddbHostApplicationServices()->setWorkingDatabase(db.get());
+    const int count = static_cast<int>(state.range(0)), sizes = static_cast<int>(state.range(1));
+    const ESpreadsheetFormat format = state.range(2) ? ESpreadsheetFormat::kXlsx : ESpreadsheetFormat::kCsv;
+    const OdDbObjectIdArray ids = MakeLabels(db.get(), count, sizes);
+    const std::string path = std::string("/tmp/bench_summary_export") + (state.range(2) ? ".xlsx" : ".csv");
+    for (auto _ : state) {
+        CSummaryDataList list(&ids);
+        SSummaryTable table;
+        table.title = Utf8ToGbk("统计表").c_str();
+        for (const char* column : {"序号", "产品名称", "板材编号", "长(MM)", "高(MM)", "数量(块)", "L1", "L2", "H1", "H2"})
+            table.bodyColumns.Add(CString(Utf8ToGbk(column).c_str()));
+        for (const char* column : {"面积", "块数", "L1", "L2", "H1", "H2"})
+            table.totalColumns.Add(CString(Utf8ToGbk(column).c_str()));
+        FillSummaryRows(list, table);
+        std::string error;
+        if (!WriteSpreadsheet(table, path, format, error)) state.SkipWithError(error.c_str());
+    }
+    std::remove(path.c_str());
+    db = nullptr;
+    oddbHostApplicationServices()->setWorkingDatabase(nullptr);
+}
+
 }  // namespace
 
+// Arguments: labels, distinct slab sizes, XLSX (1) or CSV (0).
+BENCHMARK(ExportSummary)->Args({10000, 50, 1})->Args({10000, 50, 0})->Args({10000, 10000, 1})
+    ->Unit(benchmark::kMillisecond);
+
 // Arguments: labels, distinct slab sizes.
-BENCHMARK(BuildSummary)->Args({1000, 20})->Args({10000, 50})->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildSummary)->Args({1000, 20})->Args({10000, 50})->Args({10000, 10000})->Unit(benchmark::kMillisecond);

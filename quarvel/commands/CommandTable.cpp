@@ -1,7 +1,8 @@
 // The command table. Each command's row names its entry function, declared
 // in a header of the area that implements it; a command joins the module by
 // its include and its row here, kept in this order:
-//   QV_CONFIG qg, QV_LAYOUT ql, QV_DELETE qd, QV_NUMEDIT qe, QV_SUMMARY qs, QV_TBEDIT qt.
+//   QV_CONFIG qg, QV_LAYOUT ql, QV_DELETE qd, QV_NUMEDIT qe, QV_SUMMARY qs, QV_TBEDIT qt,
+// then the commands added since: QV_EXPORT qx.
 #include "quarvel/commands/CommandTable.h"
 
 #include <iterator>
@@ -9,6 +10,7 @@
 #include "quarvel/commands/QuarvelCommands.h"
 #include "quarvel/layout/LayoutCommands.h"
 #include "quarvel/layout/NumberDelete.h"
+#include "quarvel/summary/ExportCommand.h"
 #include "quarvel/summary/SummaryCommands.h"
 
 const char kQuarvelCommandGroup[] = "IArxQuarvel";
@@ -22,6 +24,7 @@ const SQuarvelCommand kCommands[] = {
     {"QV_NUMEDIT", "qe", &QV_NUMEDIT},
     {"QV_SUMMARY", "qs", &QV_SUMMARY},
     {"QV_TBEDIT", "qt", &QV_TBEDIT},
+    {"QV_EXPORT", "qx", &QV_EXPORT},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "host/icad.h"
 #include "oddb/OdDb.h"
 #include "quarvel/settings/Environment.h"
+#include "quarvel/summary/SummaryTable.h"
 #include "quarvel/summary/TableXData.h"
 #include "sharekit/ImDatabase.h"
 #include "sharekit/ImResbuf.h"
@@ -151,58 +152,56 @@ BOOL CDlgSummaryMain::InitFromLabels()
 
 BOOL CDlgSummaryMain::CreateColumnsFromTemplate(int kind)
 {
-    CDerivedDataGrid* grid = nullptr;
-    CString path = IM_GetTableFilePath();
-    if (kind == kBodyGrid) {
-        grid = &m_wndBody;
-        path += g_Environment.Body + "_B.dxf";
-    } else if (kind == kTotalGrid) {
-        grid = &m_wndTotal;
-        path += g_Environment.Sum + "_S.dxf";
-    } else {
+    CDerivedDataGrid* grid = kind == kBodyGrid ? &m_wndBody : kind == kTotalGrid ? &m_wndTotal : nullptr;
+    if (!grid)
         return FALSE;
-    }
-    if (!IM_IsFileExist(path))
+    CStringArray columns;
+    if (!ReadSummaryColumns(kind == kBodyGrid ? kBodyTemplate : kTotalTemplate, columns))
         return FALSE;
-    OdDbDatabasePtr db = OdDbDatabase::createObject(false);
-    try {
-        db->readDwgFile(OdString::fromGbk(path.GetString()), Oda::kShareDenyWrite, false, OdString());
-    } catch (const OdError&) {
-        return FALSE;
-    }
-    OdDbBlockTableRecordPtr space = IM_GetModalSpace(db.get(), OdDb::kForRead);
-    if (space.isNull())
-        return FALSE;
-    // Each column goes in front of the ones before it: the last definition becomes column 0.
-    ForEachAttributeDefinition(space.get(),
-                               [&](const CString& tag) { grid->InsertColumn(0, tag, GetColumnWidthFor(tag)); });
+    for (INT_PTR c = 0; c < columns.GetSize(); ++c)
+        grid->InsertColumn(static_cast<int>(c), columns[c], GetColumnWidthFor(columns[c]));
     return TRUE;
 }
 
+namespace {
+
+// Puts a row of texts into a new grid row; empty texts leave their cells empty.
+void AddGridRow(CDerivedDataGrid& grid, const std::vector<CString>& texts)
+{
+    CBCGPGridRow* row = grid.AddRow();
+    for (int c = 0; c < grid.GetColumnCount() && c < static_cast<int>(texts.size()); ++c)
+        if (!texts[c].IsEmpty())
+            if (CBCGPGridItem* item = row->GetItem(c))
+                item->SetValue(_variant_t(texts[c]), TRUE);
+}
+
+// The grid's own columns, so the rows land under the columns shown.
+CStringArray GridColumns(CDerivedDataGrid& grid)
+{
+    CStringArray columns;
+    for (int c = 0; c < grid.GetColumnCount(); ++c)
+        columns.Add(grid.GetColumnName(c));
+    return columns;
+}
+
+}  // namespace
+
 BOOL CDlgSummaryMain::FillBodyFromSummary()
 {
-    for (int i = 0; i < m_summary.GetSize(); ++i) {
-        const CSummaryData* data = m_summary.GetAt(i);
-        CBCGPGridRow* row = m_wndBody.AddRow();
-        for (int c = 0; c < m_wndBody.GetColumnCount(); ++c) {
-            const CString text = GetBodyColumnText(m_wndBody.GetColumnName(c), i, *data);
-            if (!text.IsEmpty())
-                if (CBCGPGridItem* item = row->GetItem(c))
-                    item->SetValue(_variant_t(text), TRUE);
-        }
-    }
+    SSummaryTable table;
+    table.bodyColumns.Copy(GridColumns(m_wndBody));
+    FillSummaryRows(m_summary, table);
+    for (const std::vector<CString>& row : table.bodyRows)
+        AddGridRow(m_wndBody, row);
     return TRUE;
 }
 
 BOOL CDlgSummaryMain::FillTotalFromSummary()
 {
-    CBCGPGridRow* row = m_wndTotal.AddRow();
-    for (int c = 0; c < m_wndTotal.GetColumnCount(); ++c) {
-        const CString text = GetTotalColumnText(m_wndTotal.GetColumnName(c), m_summary);
-        if (!text.IsEmpty())
-            if (CBCGPGridItem* item = row->GetItem(c))
-                item->SetValue(_variant_t(text), TRUE);
-    }
+    SSummaryTable table;
+    table.totalColumns.Copy(GridColumns(m_wndTotal));
+    FillSummaryRows(m_summary, table);
+    AddGridRow(m_wndTotal, table.totalRow);
     return TRUE;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "oddb/OdError.h"
 #include "quarvel/settings/Environment.h"
@@ -110,14 +111,50 @@ void CSummaryDataList::Build() {
     }
 }
 
+namespace {
+
+// The cell of the size grid (two tolerances wide) a size falls in. Sizes too
+// large for the grid are their own cell: there the tolerance is below the
+// spacing of doubles, so only equal sizes match.
+std::int64_t SizeCell(double size) {
+    const double q = std::floor(size / (2 * kSameSizeTolerance));
+    if (std::fabs(q) < 4e18) return static_cast<std::int64_t>(q);
+    std::int64_t bits = 0;
+    std::memcpy(&bits, &size, sizeof bits);
+    return bits;
+}
+
+}  // namespace
+
+// The first row (in row order) of the same slab, as a walk over the rows
+// would find it; only the cells within the tolerance are looked at.
+int CSummaryDataList::FindRow(AcSlabtag* label) const {
+    auto series = m_cells.find(label->GetPrefix().GetString());
+    if (series == m_cells.end()) return -1;
+    const std::int64_t w = SizeCell(label->GetPlanerWidth()), h = SizeCell(label->GetPlanerHeight());
+    int found = -1;
+    // Sizes within the tolerance lie in the same or a neighbouring cell.
+    for (std::int64_t dw = -1; dw <= 1; ++dw)
+        for (std::int64_t dh = -1; dh <= 1; ++dh) {
+            auto cell = series->second.find(Cell(w + dw, h + dh));
+            if (cell == series->second.end()) continue;
+            for (int row : cell->second)
+                if ((found < 0 || row < found) && m_arrRows[row]->IsSameSlab(label)) found = row;
+        }
+    return found;
+}
+
 void CSummaryDataList::AddLabel(AcSlabtag* label) {
     if (!label) return;
-    for (INT_PTR i = 0; i < m_arrRows.GetSize(); ++i)
-        if (m_arrRows[i]->IsSameSlab(label)) {
-            m_arrRows[i]->AddLabel(label);
-            return;
-        }
-    m_arrRows.Add(new CSummaryData(label));
+    const int row = FindRow(label);
+    if (row >= 0) {
+        m_arrRows[row]->AddLabel(label);
+        return;
+    }
+    const int index = static_cast<int>(m_arrRows.Add(new CSummaryData(label)));
+    m_cells[label->GetPrefix().GetString()][Cell(SizeCell(label->GetPlanerWidth()),
+                                                  SizeCell(label->GetPlanerHeight()))]
+        .push_back(index);
 }
 
 CSummaryData* CSummaryDataList::GetAt(int i) const {
@@ -190,4 +227,12 @@ CString GetTotalColumnText(const CString& name, const CSummaryDataList& list) {
     if (name.CompareNoCase(GBK("面积")) == 0) return Decimal(list.GetTotalArea());
     if (name.CompareNoCase(GBK("块数")) == 0) return IM_IntToString(list.GetTotalCount());
     return CString();
+}
+
+bool IsNumericSummaryColumn(const CString& name) {
+    const char* const numeric[] = {GBK("序号"),   GBK("长(MM)"), GBK("高(MM)"), GBK("数量(块)"), "L1", "L2",
+                                   "H1",          "H2",          GBK("面积"),    GBK("块数")};
+    for (const char* n : numeric)
+        if (name.CompareNoCase(n) == 0) return true;
+    return false;
 }

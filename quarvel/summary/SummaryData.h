@@ -2,6 +2,12 @@
 // The bill of slabs: one row per distinct slab (same prefix and size) with
 // the running codes of its labels and the sums of its areas and grinding
 // values; the column vocabulary that puts values into grid and table columns.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 #include "mfc/Arrays.h"
 #include "mfc/CString.h"
 #include "oddb/OdDbObjectId.h"
@@ -59,7 +65,19 @@ public:
     double GetTotalRight() const;
 
 private:
+    // Rows by prefix and size cell, so a label finds its row without a
+    // walk over every row before it.
+    using Cell = std::pair<std::int64_t, std::int64_t>;
+    struct CellHash {
+        std::size_t operator()(const Cell& c) const {
+            return static_cast<std::size_t>(c.first * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(c.second));
+        }
+    };
+    using Cells = std::unordered_map<Cell, std::vector<int>, CellHash>;
+    int FindRow(AcSlabtag* label) const;
+
     CArray<CSummaryData*, CSummaryData*> m_arrRows;
+    std::unordered_map<std::string, Cells> m_cells;
     const OdDbObjectIdArray* m_pIds;
 };
 
@@ -68,3 +86,5 @@ int GetColumnWidthFor(const CString& name);
 // The text a column shows for body row i of row data r, or for the total row.
 CString GetBodyColumnText(const CString& name, int i, const CSummaryData& r);
 CString GetTotalColumnText(const CString& name, const CSummaryDataList& list);
+// Whether a column holds numbers (sizes, counts, lengths, the row number).
+bool IsNumericSummaryColumn(const CString& name);

@@ -27,11 +27,12 @@ std::string ModulePath(const std::string& name)
     return folder + "/" + name + ".grx";
 }
 
-// The six commands in table order with their local names; the ones built so
-// far must appear in this order.
+// The six commands of the module in table order with their local names, then
+// the commands added since; the ones built so far must appear in this order.
 const std::vector<std::pair<std::string, std::string>> kTable = {
     {"QV_CONFIG", "qg"}, {"QV_LAYOUT", "ql"},  {"QV_DELETE", "qd"},
     {"QV_NUMEDIT", "qe"}, {"QV_SUMMARY", "qs"}, {"QV_TBEDIT", "qt"},
+    {"QV_EXPORT", "qx"},
 };
 
 std::vector<const IcEdCommand*> GroupCommands()
@@ -87,7 +88,7 @@ TEST_F(QuarvelModuleTest, LoadingRegistersTheBuiltCommandsInTableOrder) {
         EXPECT_NE(AfxFindDialogResource(MAKEINTRESOURCE(id)), nullptr) << id;
 }
 
-TEST_F(QuarvelModuleTest, LoadingMakesExactlyTheSixCommandsOfTheTable) {
+TEST_F(QuarvelModuleTest, LoadingMakesExactlyTheCommandsOfTheTable) {
     LoadBoth();
     std::vector<std::pair<std::string, std::string>> names;
     for (const IcEdCommand* c : GroupCommands()) names.emplace_back(c->globalName, c->localName);

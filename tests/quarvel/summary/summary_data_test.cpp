@@ -50,6 +50,24 @@ TEST_F(SummaryDataTest, SizeToleranceIncludesTheLimit) {
     EXPECT_EQ(list.GetTotalCount(), 4);
 }
 
+// Rows are found through a grid of sizes: sizes on either side of a cell's
+// edge still share a row, and a label within the tolerance of two rows joins
+// the first of them, as a walk over the rows in order would.
+TEST_F(SummaryDataTest, RowLookupMatchesTheWalkOverRows) {
+    slab("A", "1", 600.0000195, 300);  // row 0, just below a cell edge at 600.00002
+    slab("A", "2", 600.0000205, 300);  // just above it: same row
+    slab("A", "3", 600.0000350, 300);  // 1.55e-5 from row 0: a row of its own
+    slab("A", "4", 600.0000280, 300);  // within the tolerance of both rows: the first
+    slab("A", "5", 600.0000295, 300.0000099);
+    slab("A", "6", 1e300, 300);        // beyond the grid: its own cell
+    slab("A", "7", 1e300, 300);
+    CSummaryDataList list(&ids);
+    ASSERT_EQ(list.GetSize(), 3);
+    EXPECT_STREQ(list.GetAt(0)->GetCodesText(), "1/2/4/5");
+    EXPECT_STREQ(list.GetAt(1)->GetCodesText(), "3");
+    EXPECT_STREQ(list.GetAt(2)->GetCodesText(), "6/7");
+}
+
 TEST_F(SummaryDataTest, SuffixAndOtherFieldsPlayNoPart) {
     LabelSpec a;
     a.prefix = "P";
