@@ -268,7 +268,7 @@ Box2 ucsBoxToWorld(const Box2& ucsBox)
     return w;
 }
 
-std::vector<OdDbObjectId> entitiesNearWorldBox(const Box2& box)
+std::vector<OdDbObjectId> entitiesNearWorldBox(const Box2& box, double tol)
 {
     OdDbDatabase* db = workingDatabase();
     Index& ix = index();
@@ -280,8 +280,9 @@ std::vector<OdDbObjectId> entitiesNearWorldBox(const Box2& box)
     std::vector<OdDbObjectId> out;
     if (box.empty())
         return out;
+    const double grow = 2 * std::max(tol, toleranceAt(box));
     std::vector<RValue> hits;
-    ix.tree.query(bgi::intersects(RBox(RPoint(box.min.x, box.min.y), RPoint(box.max.x, box.max.y))),
+    ix.tree.query(bgi::intersects(RBox(RPoint(box.min.x - grow, box.min.y - grow), RPoint(box.max.x + grow, box.max.y + grow))),
                   std::back_inserter(hits));
     // Drawing order, as the entities were indexed.
     std::sort(hits.begin(), hits.end(), [](const RValue& a, const RValue& b) { return a.second < b.second; });

@@ -64,7 +64,8 @@ std::vector<OdDbObjectId> selectInBox(const Box2& ucsBox, bool crossing, const F
 {
     std::vector<OdDbObjectId> out;
     std::vector<Shape> shapes;
-    for (const OdDbObjectId& id : entitiesNearWorldBox(ucsBoxToWorld(ucsBox))) {
+    const double tol = toleranceAt(ucsBox);
+    for (const OdDbObjectId& id : entitiesNearWorldBox(ucsBoxToWorld(ucsBox), tol)) {
         LookAt look(id);
         const OdDbEntity* e = look.entity();
         if (!e || !shown(e) || (filter && !filter->matches(e)))
@@ -73,7 +74,7 @@ std::vector<OdDbObjectId> selectInBox(const Box2& ucsBox, bool crossing, const F
         entityShapes(e, shapes);
         if (shapes.empty())
             continue;
-        if (crossing ? crossesBox(shapes, ucsBox) : ucsBox.contains(boundsOf(shapes)))
+        if (crossing ? crossesBox(shapes, ucsBox, tol) : ucsBox.contains(boundsOf(shapes), tol))
             out.push_back(id);
     }
     return out;
@@ -88,14 +89,15 @@ std::vector<OdDbObjectId> selectByFence(const std::vector<P2>& fence, const Filt
     for (const P2& p : fence)
         ucsBox.add(p);
     std::vector<Shape> shapes;
-    for (const OdDbObjectId& id : entitiesNearWorldBox(ucsBoxToWorld(ucsBox))) {
+    const double tol = toleranceAt(ucsBox);
+    for (const OdDbObjectId& id : entitiesNearWorldBox(ucsBoxToWorld(ucsBox), tol)) {
         LookAt look(id);
         const OdDbEntity* e = look.entity();
         if (!e || !shown(e) || (filter && !filter->matches(e)))
             continue;
         shapes.clear();
         entityShapes(e, shapes);
-        if (crossesFence(shapes, fence))
+        if (crossesFence(shapes, fence, tol))
             out.push_back(id);
     }
     return out;
@@ -108,14 +110,15 @@ OdDbObjectId pickAt(const P2& p, const Filter* filter)
     OdDbObjectId best;
     double bestDistance = 1e300;
     std::vector<Shape> shapes;
-    for (const OdDbObjectId& id : entitiesNearWorldBox(ucsBoxToWorld(box))) {
+    const double tol = toleranceAt(box);
+    for (const OdDbObjectId& id : entitiesNearWorldBox(ucsBoxToWorld(box), tol)) {
         LookAt look(id);
         const OdDbEntity* e = look.entity();
         if (!e || !shown(e) || (filter && !filter->matches(e)))
             continue;
         shapes.clear();
         entityShapes(e, shapes);
-        if (!crossesBox(shapes, box))
+        if (!crossesBox(shapes, box, tol))
             continue;
         const double d = distanceTo(shapes, p);
         if (d <= bestDistance) {   // drawing order: a later entity wins a tie

@@ -30,11 +30,25 @@ double LowerBelow(double value, double ceiling)
     return value;
 }
 
-SPoint3 TurnAboutOrigin(const SPoint3& p, double angle)
-{
-    const SPoint3 origin;
-    return Polar(origin, Angle(origin, p) - angle, Distance(origin, p));
-}
+// A turn by -angle about the origin as one rotation. Its cosine and sine
+// are exact at quarter turns (given with the ten-decimal pi or the full
+// one), so a frame of 0 or 90 degrees keeps every coordinate as drawn.
+struct SFrameTurn {
+    double c = 1, s = 0;
+    explicit SFrameTurn(double angle)
+    {
+        const double quarters = std::nearbyint(angle / (M_PI / 2));
+        if (std::fabs(angle - quarters * (M_PI / 2)) <= 1e-9 * (1 + std::fabs(angle))) {
+            const long q = static_cast<long>(std::fmod(quarters, 4.0) + 4) % 4;
+            c = q == 0 ? 1 : q == 2 ? -1 : 0;
+            s = q == 1 ? 1 : q == 3 ? -1 : 0;
+        } else {
+            c = std::cos(angle);
+            s = std::sin(angle);
+        }
+    }
+    SPoint3 operator()(const SPoint3& p) const { return SPoint3(p.x * c + p.y * s, p.y * c - p.x * s, p.z); }
+};
 
 }  // namespace
 
@@ -102,9 +116,13 @@ SExtents2d ArcExtents(const SPoint3& c, const SPoint3& s, const SPoint3& e)
     const double radius = Distance(c, s);
     if (a2 < a1)
         a2 += k2Pi;
-    for (double q = 0; q < 6.383185307; q += kHalfPi)
+    // The quadrant points exactly on the axes through the centre.
+    const SPoint3 quadrant[5] = {{c.x + radius, c.y}, {c.x, c.y + radius}, {c.x - radius, c.y},
+                                 {c.x, c.y - radius}, {c.x + radius, c.y}};
+    int k = 0;
+    for (double q = 0; q < 6.383185307; q += kHalfPi, ++k)
         if (AngleInSweep(a1, a2, q, kSweepTolFine))
-            r.Union(SExtents2d::FromPoints(s, Polar(c, q, radius)));
+            r.Union(SExtents2d::FromPoints(s, quadrant[k]));
     return r;
 }
 
@@ -140,11 +158,13 @@ int SBoundLines::IsSame(const SBoundLines& o) const
 
 SExtents2d SBoundLines::ExtentsInFrame(double angle) const
 {
-    const SPoint3 s = TurnAboutOrigin(ptStart, angle);
-    const SPoint3 e = TurnAboutOrigin(ptEnd, angle);
+    if (angle == 0)
+        return bArc ? ArcExtents(ptCenter, ptStart, ptEnd) : SExtents2d::FromPoints(ptStart, ptEnd);
+    const SFrameTurn turn(angle);
+    const SPoint3 s = turn(ptStart), e = turn(ptEnd);
     if (!bArc)
         return SExtents2d::FromPoints(s, e);
-    return ArcExtents(TurnAboutOrigin(ptCenter, angle), s, e);
+    return ArcExtents(turn(ptCenter), s, e);
 }
 
 double SBoundLines::DirectionAt(const SPoint3& p) const

@@ -50,8 +50,10 @@ std::size_t modelSpaceSize();
 // or, for entities without pieces, the extents box as a region).
 void entityShapes(const OdDbEntity* entity, std::vector<Shape>& shapes);
 
-// Model-space entities whose extents meet the world box (maybe more).
-std::vector<OdDbObjectId> entitiesNearWorldBox(const Box2& worldBox);
+// Model-space entities whose extents come within tol of the world box
+// (maybe more); the tolerance grows with the box's own distance from the
+// origin, so conversions between user and world coordinates lose nothing.
+std::vector<OdDbObjectId> entitiesNearWorldBox(const Box2& worldBox, double tol);
 // World box holding the UCS box.
 Box2 ucsBoxToWorld(const Box2& ucsBox);
 

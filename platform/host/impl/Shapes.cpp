@@ -8,43 +8,40 @@ namespace ichost {
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586476925;
-constexpr double kEps = 1e-10;
 
 double cross(const P2& o, const P2& a, const P2& b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
 
-bool inBox(const P2& p, const Box2& b)
+bool inBox(const P2& p, const Box2& b, double tol)
 {
-    return p.x >= b.min.x - kEps && p.x <= b.max.x + kEps && p.y >= b.min.y - kEps && p.y <= b.max.y + kEps;
+    return p.x >= b.min.x - tol && p.x <= b.max.x + tol && p.y >= b.min.y - tol && p.y <= b.max.y + tol;
 }
 
-bool onSegment(const P2& a, const P2& b, const P2& p)
+double segmentDistance(const P2& a, const P2& b, const P2& p)
 {
-    return std::min(a.x, b.x) - kEps <= p.x && p.x <= std::max(a.x, b.x) + kEps && std::min(a.y, b.y) - kEps <= p.y &&
-           p.y <= std::max(a.y, b.y) + kEps;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
-bool segmentsMeet(const P2& a, const P2& b, const P2& c, const P2& d)
+// The segments cross, or one of them ends within tol of the other.
+bool segmentsMeet(const P2& a, const P2& b, const P2& c, const P2& d, double tol)
 {
-    const double scale = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(b.x), std::fabs(b.y), std::fabs(c.x),
-                                   std::fabs(c.y), std::fabs(d.x), std::fabs(d.y), 1.0});
-    const double tol = 1e-12 * scale * scale;
     const double d1 = cross(c, d, a), d2 = cross(c, d, b), d3 = cross(a, b, c), d4 = cross(a, b, d);
-    if (((d1 > tol && d2 < -tol) || (d1 < -tol && d2 > tol)) && ((d3 > tol && d4 < -tol) || (d3 < -tol && d4 > tol)))
+    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
         return true;
-    if (std::fabs(d1) <= tol && onSegment(c, d, a)) return true;
-    if (std::fabs(d2) <= tol && onSegment(c, d, b)) return true;
-    if (std::fabs(d3) <= tol && onSegment(a, b, c)) return true;
-    if (std::fabs(d4) <= tol && onSegment(a, b, d)) return true;
-    return false;
+    return segmentDistance(c, d, a) <= tol || segmentDistance(c, d, b) <= tol || segmentDistance(a, b, c) <= tol ||
+           segmentDistance(a, b, d) <= tol;
 }
 
-// Liang-Barsky: does the segment a-b meet the closed box?
-bool segmentMeetsBox(const P2& a, const P2& b, const Box2& box)
+// Liang-Barsky: does the segment a-b meet the box grown by tol?
+bool segmentMeetsBox(const P2& a, const P2& b, const Box2& box, double tol)
 {
     double t0 = 0, t1 = 1;
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x - box.min.x + kEps, box.max.x + kEps - a.x, a.y - box.min.y + kEps, box.max.y + kEps - a.y};
+    const double q[4] = {a.x - box.min.x + tol, box.max.x + tol - a.x, a.y - box.min.y + tol, box.max.y + tol - a.y};
     for (int i = 0; i < 4; ++i) {
         if (p[i] == 0) {
             if (q[i] < 0)
@@ -68,14 +65,21 @@ double normAngle(double a)
     return a;
 }
 
-bool angleInSweep(const Shape& arc, double angle)
+// Is the direction on the arc's sweep, widened at both ends by tol along the arc?
+bool angleInSweep(const Shape& arc, double angle, double tol)
 {
     if (arc.full)
         return true;
     const double sweep = normAngle(arc.end - arc.start);
     const double off = normAngle(angle - arc.start);
-    const double tol = 1e-12 + (arc.radius > 0 ? 1e-10 / arc.radius : 0);
-    return off <= sweep + tol || off >= kTwoPi - tol;
+    const double turn = 1e-12 + (arc.radius > 0 ? tol / arc.radius : 0);
+    return off <= sweep + turn || off >= kTwoPi - turn;
+}
+
+bool onArc(const Shape& arc, const P2& p, double tol)
+{
+    const double dx = p.x - arc.center.x, dy = p.y - arc.center.y;
+    return std::fabs(std::hypot(dx, dy) - arc.radius) <= tol && angleInSweep(arc, std::atan2(dy, dx), tol);
 }
 
 P2 arcPoint(const Shape& arc, double angle)
@@ -83,32 +87,32 @@ P2 arcPoint(const Shape& arc, double angle)
     return P2{arc.center.x + arc.radius * std::cos(angle), arc.center.y + arc.radius * std::sin(angle)};
 }
 
-// Parameters t in [0,1] where the segment a-b meets the arc's circle, on the arc.
-bool segmentMeetsArc(const P2& a, const P2& b, const Shape& arc)
+// Does the segment a-b come within tol of the arc? Its ends on the arc, the
+// arc's ends on it, a crossing of the circle on the arc, or the segment's
+// nearest approach to the centre touching the arc.
+bool segmentMeetsArc(const P2& a, const P2& b, const Shape& arc, double tol)
 {
+    if (onArc(arc, a, tol) || onArc(arc, b, tol))
+        return true;
+    if (!arc.full && (segmentDistance(a, b, arcPoint(arc, arc.start)) <= tol ||
+                      segmentDistance(a, b, arcPoint(arc, arc.end)) <= tol))
+        return true;
     const double dx = b.x - a.x, dy = b.y - a.y;
-    const double fx = a.x - arc.center.x, fy = a.y - arc.center.y;
     const double A = dx * dx + dy * dy;
+    if (A == 0)
+        return false;
+    const double fx = a.x - arc.center.x, fy = a.y - arc.center.y;
     const double B = 2 * (fx * dx + fy * dy);
     const double C = fx * fx + fy * fy - arc.radius * arc.radius;
-    if (A == 0) {
-        const double d = std::hypot(fx, fy);
-        return std::fabs(d - arc.radius) <= kEps * std::max(1.0, arc.radius) && angleInSweep(arc, std::atan2(fy, fx));
+    const double disc = B * B - 4 * A * C;
+    if (disc >= 0) {
+        const double s = std::sqrt(disc);
+        for (double t : {(-B - s) / (2 * A), (-B + s) / (2 * A)})
+            if (t >= 0 && t <= 1 && angleInSweep(arc, std::atan2(fy + t * dy, fx + t * dx), tol))
+                return true;
     }
-    double disc = B * B - 4 * A * C;
-    const double tol = 1e-12 * std::max(1.0, B * B);
-    if (disc < -tol)
-        return false;
-    disc = std::max(0.0, disc);
-    const double s = std::sqrt(disc);
-    for (double t : {(-B - s) / (2 * A), (-B + s) / (2 * A)}) {
-        if (t < -kEps || t > 1 + kEps)
-            continue;
-        const P2 p{a.x + t * dx, a.y + t * dy};
-        if (angleInSweep(arc, std::atan2(p.y - arc.center.y, p.x - arc.center.x)))
-            return true;
-    }
-    return false;
+    const double t = std::clamp(-B / (2 * A), 0.0, 1.0);
+    return onArc(arc, P2{a.x + t * dx, a.y + t * dy}, tol);
 }
 
 bool pointInPolygon(const std::vector<P2>& poly, const P2& p)
@@ -123,15 +127,6 @@ bool pointInPolygon(const std::vector<P2>& poly, const P2& p)
     return inside;
 }
 
-double segmentDistance(const P2& a, const P2& b, const P2& p)
-{
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double len2 = dx * dx + dy * dy;
-    double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-}
-
 Box2 arcBounds(const Shape& arc)
 {
     Box2 b;
@@ -144,25 +139,25 @@ Box2 arcBounds(const Shape& arc)
     b.add(arcPoint(arc, arc.end));
     for (int q = 0; q < 4; ++q) {
         const double angle = q * kTwoPi / 4;
-        if (angleInSweep(arc, angle))
+        if (angleInSweep(arc, angle, 0))
             b.add(arcPoint(arc, angle));
     }
     return b;
 }
 
-bool shapeMeetsSegment(const Shape& s, const P2& a, const P2& b)
+bool shapeMeetsSegment(const Shape& s, const P2& a, const P2& b, double tol)
 {
     switch (s.kind) {
-    case Shape::kSegment: return segmentsMeet(s.a, s.b, a, b);
-    case Shape::kArc: return segmentMeetsArc(a, b, s);
-    case Shape::kPoint: return segmentDistance(a, b, s.a) <= kEps;
+    case Shape::kSegment: return segmentsMeet(s.a, s.b, a, b, tol);
+    case Shape::kArc: return segmentMeetsArc(a, b, s, tol);
+    case Shape::kPoint: return segmentDistance(a, b, s.a) <= tol;
     case Shape::kRegion:
         if (s.polygon.empty())
             return false;
         if (pointInPolygon(s.polygon, a))
             return true;
         for (std::size_t i = 0; i < s.polygon.size(); ++i)
-            if (segmentsMeet(s.polygon[i], s.polygon[(i + 1) % s.polygon.size()], a, b))
+            if (segmentsMeet(s.polygon[i], s.polygon[(i + 1) % s.polygon.size()], a, b, tol))
                 return true;
         return false;
     }
@@ -192,10 +187,18 @@ bool Box2::intersects(const Box2& b) const
     return !empty() && !b.empty() && min.x <= b.max.x && b.min.x <= max.x && min.y <= b.max.y && b.min.y <= max.y;
 }
 
-bool Box2::contains(const Box2& b) const
+bool Box2::contains(const Box2& b, double tol) const
 {
-    return !empty() && !b.empty() && b.min.x >= min.x - kEps && b.max.x <= max.x + kEps && b.min.y >= min.y - kEps &&
-           b.max.y <= max.y + kEps;
+    return !empty() && !b.empty() && b.min.x >= min.x - tol && b.max.x <= max.x + tol && b.min.y >= min.y - tol &&
+           b.max.y <= max.y + tol;
+}
+
+double toleranceAt(const Box2& b)
+{
+    if (b.empty())
+        return 1e-9;
+    const double m = std::max({std::fabs(b.min.x), std::fabs(b.min.y), std::fabs(b.max.x), std::fabs(b.max.y)});
+    return 1e-9 * (m + 1);
 }
 
 Box2 boundsOf(const std::vector<Shape>& shapes)
@@ -212,39 +215,39 @@ Box2 boundsOf(const std::vector<Shape>& shapes)
     return box;
 }
 
-bool crossesBox(const std::vector<Shape>& shapes, const Box2& box)
+bool crossesBox(const std::vector<Shape>& shapes, const Box2& box, double tol)
 {
     const P2 corners[4] = {box.min, P2{box.max.x, box.min.y}, box.max, P2{box.min.x, box.max.y}};
     for (const Shape& s : shapes) {
         switch (s.kind) {
         case Shape::kSegment:
-            if (segmentMeetsBox(s.a, s.b, box)) return true;
+            if (segmentMeetsBox(s.a, s.b, box, tol)) return true;
             break;
         case Shape::kPoint:
-            if (inBox(s.a, box)) return true;
+            if (inBox(s.a, box, tol)) return true;
             break;
         case Shape::kArc:
-            if (inBox(arcPoint(s, s.full ? 0.0 : s.start), box)) return true;
+            if (inBox(arcPoint(s, s.full ? 0.0 : s.start), box, tol)) return true;
             for (int i = 0; i < 4; ++i)
-                if (segmentMeetsArc(corners[i], corners[(i + 1) % 4], s)) return true;
+                if (segmentMeetsArc(corners[i], corners[(i + 1) % 4], s, tol)) return true;
             break;
         case Shape::kRegion:
             for (const P2& p : s.polygon)
-                if (inBox(p, box)) return true;
+                if (inBox(p, box, tol)) return true;
             if (!s.polygon.empty() && pointInPolygon(s.polygon, corners[0])) return true;
             for (int i = 0; i < 4; ++i)
-                if (shapeMeetsSegment(s, corners[i], corners[(i + 1) % 4])) return true;
+                if (shapeMeetsSegment(s, corners[i], corners[(i + 1) % 4], tol)) return true;
             break;
         }
     }
     return false;
 }
 
-bool crossesFence(const std::vector<Shape>& shapes, const std::vector<P2>& fence)
+bool crossesFence(const std::vector<Shape>& shapes, const std::vector<P2>& fence, double tol)
 {
     for (std::size_t i = 0; i + 1 < fence.size(); ++i)
         for (const Shape& s : shapes)
-            if (shapeMeetsSegment(s, fence[i], fence[i + 1]))
+            if (shapeMeetsSegment(s, fence[i], fence[i + 1], tol))
                 return true;
     return false;
 }
@@ -259,7 +262,7 @@ double distanceTo(const std::vector<Shape>& shapes, const P2& p)
         case Shape::kPoint: d = std::hypot(p.x - s.a.x, p.y - s.a.y); break;
         case Shape::kArc: {
             const double angle = std::atan2(p.y - s.center.y, p.x - s.center.x);
-            if (angleInSweep(s, angle)) {
+            if (angleInSweep(s, angle, 0)) {
                 d = std::fabs(std::hypot(p.x - s.center.x, p.y - s.center.y) - s.radius);
             } else {
                 const P2 e1 = arcPoint(s, s.start), e2 = arcPoint(s, s.end);

@@ -15,8 +15,12 @@ struct Box2 {
     void add(const P2& p);
     void add(const Box2& b);
     bool intersects(const Box2& b) const;
-    bool contains(const Box2& b) const;
+    bool contains(const Box2& b, double tol) const;
 };
+
+// Selection tolerance at the box's place: 1e-9 x (|coordinate| + 1), so an
+// entity touching a window 1e7 from the origin is as much in it as at 0.
+double toleranceAt(const Box2& box);
 
 struct Shape {
     enum Kind { kSegment, kArc, kPoint, kRegion };
@@ -31,10 +35,10 @@ struct Shape {
 
 // The shapes' exact bounding box.
 Box2 boundsOf(const std::vector<Shape>& shapes);
-// Any shape meets the closed rectangle.
-bool crossesBox(const std::vector<Shape>& shapes, const Box2& box);
-// Any shape meets the open polyline.
-bool crossesFence(const std::vector<Shape>& shapes, const std::vector<P2>& fence);
+// Any shape comes within tol of the closed rectangle.
+bool crossesBox(const std::vector<Shape>& shapes, const Box2& box, double tol);
+// Any shape comes within tol of the open polyline.
+bool crossesFence(const std::vector<Shape>& shapes, const std::vector<P2>& fence, double tol);
 // Smallest distance from p to the shapes (0 inside a region); 1e300 for none.
 double distanceTo(const std::vector<Shape>& shapes, const P2& p);
 

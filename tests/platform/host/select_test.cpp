@@ -121,6 +121,43 @@ TEST_F(Selection, FenceTestsRealGeometry)
     }
 }
 
+// An entity that touches the window, or lies on its edge, is in it at any
+// distance from the origin: the tolerance grows with the coordinates
+// (1e-9 x (|coordinate| + 1)), and no further.
+TEST_F(Selection, TouchingTheWindowCountsAtEveryDistanceFromTheOrigin)
+{
+    const double pi = 3.14159265358979323846;
+    for (double o : {0.0, 1e6 + 0.3, 1e7 + 0.7}) {
+        db = OdDbDatabase::createObject();
+        oddbHostApplicationServices()->setWorkingDatabase(db.get());
+        const double tol = 1e-9 * (std::fabs(o) + 1000 + 1);
+        const OdDbObjectId edge = line(o, o + 500, o + 300, o + 500);          // a zero-width box
+        const OdDbObjectId side = line(o + 300, o + 200, o + 300, o + 500);
+        const OdDbObjectId ring = arc(o + 600, o + 300, 100, 0, pi);            // top at o + 400
+        struct Case { double x1, y1, x2, y2; bool window; OdDbObjectId id; bool selected; const char* what; };
+        const Case cases[] = {
+            {o, o + 500, o + 300, o + 600, false, edge, true, "crossing whose bottom edge is the line"},
+            {o - 10, o + 500, o + 400, o + 520, true, edge, true, "window whose bottom edge is the line"},
+            {o - 10, o + 500 + 0.3 * tol, o + 400, o + 520, false, edge, true, "a crossing a fraction of the tolerance off"},
+            {o - 10, o + 500 + 3 * tol, o + 400, o + 520, false, edge, false, "three tolerances off"},
+            {o + 300, o + 100, o + 400, o + 600, false, side, true, "crossing whose left edge is the line"},
+            {o + 300, o + 200, o + 400, o + 500, true, side, true, "window exactly the line's box"},
+            {o + 500, o + 400, o + 700, o + 450, false, ring, true, "crossing resting on the arc's top"},
+            {o + 500, o + 400 + 3 * tol, o + 700, o + 450, false, ring, false, "three tolerances above it"},
+        };
+        for (const Case& c : cases) {
+            const Ids ids = crossing(c.x1, c.y1, c.x2, c.y2, !c.window);
+            EXPECT_EQ(std::count(ids.begin(), ids.end(), c.id) == 1, c.selected) << c.what << " at " << o;
+        }
+        const Ids along = fence({{o - 5, o + 500}, {o + 150, o + 500}});
+        EXPECT_EQ(std::count(along.begin(), along.end(), edge), 1) << "a fence along the line, at " << o;
+        const Ids top = fence({{o + 500, o + 400}, {o + 700, o + 400}});
+        EXPECT_EQ(std::count(top.begin(), top.end(), ring), 1) << "a fence on the arc's tangent, at " << o;
+        const Ids above = fence({{o + 500, o + 400 + 3 * tol}, {o + 700, o + 400 + 3 * tol}});
+        EXPECT_EQ(std::count(above.begin(), above.end(), ring), 0) << "a fence above the arc, at " << o;
+    }
+}
+
 TEST_F(Selection, WindowAndCrossingAreInTheCurrentUcs)
 {
     const OdDbObjectId a = line(100, 0, 100, 10);

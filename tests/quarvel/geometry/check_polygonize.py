@@ -7,6 +7,12 @@ sides, some under a small intersection tolerance) are drawn by
 qv_slab_loops, which prints the loop it finds around each pick. shapely polygonizes the same outlines;
 the loop must bound the same face as the one holding the pick, and a pick
 outside every face must give no slab.
+
+Ground edges: single slabs at 0, 1e6 and 1e7 from the origin (half with
+corners overshooting) and a running bond with shared joints, every edge
+covered by a grinding line with the edge's own end points. The size must be
+the face's bounds as shapely has them, and every side of the face that a
+grinding line lies on must be ground.
 """
 import math
 import os
@@ -58,10 +64,16 @@ class Plan:
     def __init__(self):
         self.lines = []      # text lines for the tool
         self.curves = []     # shapely LineStrings of the same outlines
+        self.grinds = []     # shapely LineStrings of the grinding lines
 
     def line(self, x1, y1, x2, y2):
         self.lines.append(f"LINE {x1!r} {y1!r} {x2!r} {y2!r}")
         self.curves.append(LineString([(x1, y1), (x2, y2)]))
+
+    def grind(self, x1, y1, x2, y2):
+        """A grinding line: not an outline, so not in the polygonized network."""
+        self.lines.append(f"GRIND {x1!r} {y1!r} {x2!r} {y2!r}")
+        self.grinds.append(LineString([(x1, y1), (x2, y2)]))
 
     def arc(self, cx, cy, r, a0, a1, ends=None):
         self.lines.append(f"ARC {cx!r} {cy!r} {r!r} {a0!r} {a1!r}")
@@ -218,8 +230,10 @@ def run_tool(plan, picks):
             loops.append(None)
             continue
         n = int(head[1])
-        loops.append([tuple(map(float, out[i + k].split())) for k in range(n)])
-        i += n
+        ring = [tuple(map(float, out[i + k].split())) for k in range(n)]
+        size = tuple(map(float, out[i + n].split()[1:]))   # SIZE width height up down left right
+        loops.append((ring, size))
+        i += n + 1
     return loops
 
 
@@ -260,7 +274,7 @@ def check(name, plan, rng, count=150, near_junctions=0):
                                 f"tool {'a loop' if loop else 'no slab'}")
             continue
         found += 1
-        ring = Polygon(loop).buffer(0)
+        ring = Polygon(loop[0]).buffer(0)
         diff = ring.symmetric_difference(face).area / face.area
         if diff > 1e-3:
             failures.append(f"pick ({x:.3f}, {y:.3f}): loop differs from the face by {diff:.2e} of its area")
@@ -270,8 +284,97 @@ def check(name, plan, rng, count=150, near_junctions=0):
     return not failures
 
 
+def single_slabs(rng, offset, count):
+    """Single slabs far apart, each edge ground; odd ones overshoot their corners."""
+    p = Plan()
+    picks = []
+    for k in range(count):
+        x0 = offset + 8000 * k + rng.uniform(0, 1000)
+        y0 = offset + rng.uniform(0, 1000)
+        x1, y1 = x0 + rng.uniform(150, 1500), y0 + rng.uniform(150, 1000)
+        o = rng.uniform(0.5, 30) if k % 2 else 0.0
+        p.line(x0 - o, y0, x1 + o, y0)
+        p.line(x1, y0 - o, x1, y1 + o)
+        p.line(x1 + o, y1, x0 - o, y1)
+        p.line(x0, y1 + o, x0, y0 - o)
+        for a, b in (((x0, y0), (x1, y0)), ((x1, y0), (x1, y1)), ((x1, y1), (x0, y1)), ((x0, y1), (x0, y0))):
+            p.grind(*a, *b)
+        picks.append(((x0 + x1) / 2 + 1, (y0 + y1) / 2 + 1))
+    return p, picks
+
+
+def running_bond(rng, offset):
+    """Rows of slabs shifted by half a slab every other row; each joint one
+    line shared by two slabs, and every joint ground."""
+    p = Plan()
+    w, h = rng.uniform(400, 900), rng.uniform(200, 500)
+    ox, oy = offset + rng.uniform(0, 1), offset + rng.uniform(0, 1)
+    rows, cols = 4, 5
+    for j in range(rows + 1):
+        y = oy + j * h
+        p.line(ox, y, ox + cols * w + w / 2, y)
+        p.grind(ox, y, ox + cols * w + w / 2, y)
+    for j in range(rows):
+        for i in range(cols + 1):
+            x = ox + i * w + (w / 2 if j % 2 else 0)
+            p.line(x, oy + j * h, x, oy + (j + 1) * h)
+            p.grind(x, oy + j * h, x, oy + (j + 1) * h)
+    picks = [(ox + i * w + (w / 2 if j % 2 else 0) + w / 3, oy + j * h + h / 3)
+             for j in range(rows) for i in range(cols)]
+    return p, picks
+
+
+def expected_grind(face, grinds):
+    """Sides of the face's bounds (up, down, left, right) that a grinding
+    line lies along, from shapely's own face."""
+    minx, miny, maxx, maxy = face.bounds
+    tol = 1e-9 * (max(abs(minx), abs(miny), abs(maxx), abs(maxy)) + 1)
+    near = face.exterior.buffer(10 * tol)
+    sides = [False] * 4
+    for g in grinds:
+        along = g.intersection(near)   # the part of the line on the face's outline
+        if along.length < 1:
+            continue
+        gx0, gy0, gx1, gy1 = along.bounds
+        if abs(gy0 - maxy) <= 20 * tol and abs(gy1 - maxy) <= 20 * tol: sides[0] = True
+        if abs(gy0 - miny) <= 20 * tol and abs(gy1 - miny) <= 20 * tol: sides[1] = True
+        if abs(gx0 - minx) <= 20 * tol and abs(gx1 - minx) <= 20 * tol: sides[2] = True
+        if abs(gx0 - maxx) <= 20 * tol and abs(gx1 - maxx) <= 20 * tol: sides[3] = True
+    return sides
+
+
+def check_ground(name, plan, picks):
+    faces = list(polygonize(unary_union(plan.curves)))
+    loops = run_tool(plan, picks)
+    failures = []
+    for (x, y), loop in zip(picks, loops):
+        face = next((f for f in faces if f.contains(Point(x, y))), None)
+        if face is None or loop is None:
+            failures.append(f"pick ({x:.3f}, {y:.3f}): shapely {'a face' if face else 'no face'}, "
+                            f"tool {'a loop' if loop else 'no slab'}")
+            continue
+        minx, miny, maxx, maxy = face.bounds
+        width, height, up, down, left, right = loop[1]
+        if abs(width - (maxx - minx)) > 2e-4 or abs(height - (maxy - miny)) > 2e-4:
+            failures.append(f"pick ({x:.3f}, {y:.3f}): size {width} x {height}, shapely {maxx - minx} x {maxy - miny}")
+        want = expected_grind(face, plan.grinds)
+        got = [up > 0, down > 0, left > 0, right > 0]
+        if got != want:
+            failures.append(f"pick ({x:.3f}, {y:.3f}): ground up/down/left/right {got}, shapely {want}")
+    print(f"{name}: {len(picks)} slabs, {len(failures)} differences")
+    for f in failures[:10]:
+        print("  " + f)
+    return not failures
+
+
 def main():
     ok = True
+    for offset in (0.0, 1e6, 1e7):
+        rng = random.Random(int(offset) + 7)
+        ok &= check_ground(f"ground single slabs at {offset:g}", *single_slabs(rng, offset, 120))
+        for seed in (1, 2):
+            rng = random.Random(int(offset) + seed)
+            ok &= check_ground(f"ground running bond at {offset:g} #{seed}", *running_bond(rng, offset))
     for seed in (1, 2, 3, 4, 5):
         for name, make in (("seam grid", seam_grid), ("merged cells", merged_cells), ("arc slabs", arc_slabs),
                            ("rounded slabs", rounded_slabs)):

@@ -158,6 +158,46 @@ TEST(BoundLinesTest, ExtentsInTheTurnedFrame)
     EXPECT_NEAR(h.minY, -101, 1e-6) << "the frame turns about the drawing origin";
 }
 
+// In frame 0 and at quarter turns the extents are the drawn coordinates
+// themselves, bit for bit, however far from the origin the piece lies.
+TEST(BoundLinesTest, ExtentsAtQuarterTurnsAreExact)
+{
+    struct Case { double angle; int quarter; const char* what; };
+    const Case cases[] = {
+        {0, 0, "frame 0"},
+        {kHalfPi, 1, "90 degrees, ten-decimal pi"},
+        {M_PI / 2, 1, "90 degrees, full pi"},
+        {kPi, 2, "180 degrees"},
+        {3 * kHalfPi, 3, "270 degrees"},
+        {-kHalfPi, 3, "-90 degrees"},
+        {k2Pi, 0, "a whole turn"},
+    };
+    const double x0 = 1e7 + 135.80982175730753, y0 = 1e7 + 4329.8063923940545;
+    const double x1 = x0 + 656.7336298658099, y1 = y0 + 214.4815712172448;
+    const SBoundLines pieces[] = {SBoundLines::Line({x0, y0}, {x1, y0}), SBoundLines::Line({x1, y0}, {x1, y1}),
+                                  SBoundLines::Arc({x0, y0}, {x0 + 300, y0}, {x0, y0 + 300}, 300)};
+    for (const Case& c : cases) {
+        for (const SBoundLines& p : pieces) {
+            const SExtents2d e = p.ExtentsInFrame(c.angle);
+            // Turning by -angle: a quarter turn sends (x, y) to (y, -x).
+            double mnx = p.bArc ? x0 : std::min(p.ptStart.x, p.ptEnd.x), mxx = p.bArc ? x0 + 300 : std::max(p.ptStart.x, p.ptEnd.x);
+            double mny = p.bArc ? y0 : std::min(p.ptStart.y, p.ptEnd.y), mxy = p.bArc ? y0 + 300 : std::max(p.ptStart.y, p.ptEnd.y);
+            for (int q = 0; q < c.quarter; ++q) {
+                const double nx0 = mny, nx1 = mxy, ny0 = -mxx, ny1 = -mnx;
+                mnx = nx0; mxx = nx1; mny = ny0; mxy = ny1;
+            }
+            EXPECT_EQ(e.minX, mnx) << c.what;
+            EXPECT_EQ(e.maxX, mxx) << c.what;
+            EXPECT_EQ(e.minY, mny) << c.what;
+            EXPECT_EQ(e.maxY, mxy) << c.what;
+        }
+    }
+    // Between quarter turns the frame still turns: a unit line at 0.5 radians.
+    const SExtents2d t = SBoundLines::Line({0, 0}, {std::cos(0.5), std::sin(0.5)}).ExtentsInFrame(0.5);
+    EXPECT_NEAR(t.Width(), 1, 1e-15);
+    EXPECT_NEAR(t.Height(), 0, 1e-15);
+}
+
 TEST(BoundLinesTest, DirectionAtIsUndirected)
 {
     struct Case { SBoundLines piece; SPoint3 at; double expected; const char* what; };

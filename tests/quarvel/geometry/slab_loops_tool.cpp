@@ -1,7 +1,9 @@
-// Test tool: reads a floor plan (LINE, ARC, CIRCLE, PLINE, ERROR and PICK lines),
-// draws it on the outline layer of a fresh drawing and prints, for every
-// pick, the slab loop found around it as a ring of points (arcs sampled in
-// their direction of travel), or NONE with the reason.
+// Test tool: reads a floor plan (LINE, ARC, CIRCLE, PLINE, GRIND, ERROR and
+// PICK lines), draws it on the outline layer of a fresh drawing (GRIND lines
+// on the edge-grinding layer) and prints, for every pick, the slab loop found
+// around it as a ring of points (arcs sampled in their direction of travel)
+// followed by its measurement (SIZE width height up down left right), or
+// NONE with the reason.
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -18,6 +20,7 @@
 namespace {
 
 const qvtest::Style kSlab{L"SLAB", 7, nullptr};
+const qvtest::Style kGrind{L"GRIND", 1, nullptr};
 
 void PrintLoop(const std::vector<geom::SBoundLines>& loop)
 {
@@ -61,7 +64,9 @@ int main(int argc, char** argv)
     CLineFilterModel outline(kOutlineFilter);
     outline.AddFilterRow("SLAB", AnyFilterText(), AnyFilterText(), -1);
     SetLineFilter(kOutlineFilter, outline.BuildLineFilter());
-    SetLineFilter(kGrindFilter, CLineFilterModel(kGrindFilter).BuildLineFilter());
+    CLineFilterModel grind(kGrindFilter);
+    grind.AddFilterRow("GRIND", AnyFilterText(), AnyFilterText(), -1);
+    SetLineFilter(kGrindFilter, grind.BuildLineFilter());
 
     std::vector<geom::SPoint3> picks;
     for (std::string line; std::getline(in, line);) {
@@ -71,6 +76,8 @@ int main(int argc, char** argv)
         double a = 0, b = 0, c = 0, e = 0, f = 0;
         if (kind == "LINE" && s >> a >> b >> c >> e) {
             d.line(a, b, c, e, kSlab);
+        } else if (kind == "GRIND" && s >> a >> b >> c >> e) {
+            d.line(a, b, c, e, kGrind);
         } else if (kind == "ARC" && s >> a >> b >> c >> e >> f) {
             d.arc(a, b, c, e, f, kSlab);
         } else if (kind == "CIRCLE" && s >> a >> b >> c) {
@@ -97,9 +104,11 @@ int main(int argc, char** argv)
             for (const geom::SBoundLines& b : r.Loop())
                 std::printf("# %s %.3f,%.3f -> %.3f,%.3f%s\n", b.bArc ? "arc" : "line", b.EntryPoint().x,
                             b.EntryPoint().y, b.ExitPoint().x, b.ExitPoint().y, b.bReversed ? " (clockwise)" : "");
-        if (r.Found())
+        if (r.Found()) {
             PrintLoop(r.Loop());
-        else
+            std::printf("SIZE %.4f %.4f %.4f %.4f %.4f %.4f\n", r.GetSlabWidth(), r.GetSlabHeight(), r.GetGrindUp(),
+                        r.GetGrindDown(), r.GetGrindLeft(), r.GetGrindRight());
+        } else
             std::printf("NONE %d\n", static_cast<int>(r.Outcome()));
     }
     SetLineFilter(kOutlineFilter, nullptr);
