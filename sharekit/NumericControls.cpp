@@ -30,6 +30,21 @@ bool EndsInsideDoubleByte(const CString& text, int end)
     return false;
 }
 
+// A whole text that is a decimal number, as data exchange writes one; one
+// too large for a double reads as infinite, so it lies beyond either bound.
+bool ParseGivenNumber(const CString& text, double& value)
+{
+    const char* s = text;
+    if (!*s)
+        return false;
+    for (const char* p = s; *p; ++p)
+        if (!IsDigit(*p) && !std::strchr("+-.eE", *p))
+            return false;
+    char* end = nullptr;
+    value = std::strtod(s, &end);
+    return end && *end == '\0' && end != s;
+}
+
 }  // namespace
 
 // ---- CNumericWnd ---------------------------------------------------------------------------
@@ -209,11 +224,49 @@ void CNumericWnd::OnKillfocus()
     }
 }
 
+void CNumericWnd::CheckGivenText()
+{
+    if (!::IsWindow(*m_pHwnd) || m_bChecking)
+        return;
+    m_bChecking = true;
+    const CString text = ReadWindowText();
+    double value = 0;
+    const bool number = (m_nCheckMode == CM_INT || m_nCheckMode == CM_FLOAT) && m_bRangeCheck &&
+                        ParseGivenNumber(text, value);
+    if (!number) {
+        OnKillfocus();
+    } else if (m_bAcceptBorder ? (value >= m_dMin && value <= m_dMax) : (value > m_dMin && value < m_dMax)) {
+        m_strLastValid = text;  // inside the bounds: kept as given
+    } else {
+        if (m_bAcceptBorder) {
+            value = value < m_dMin ? m_dMin : m_dMax;
+            if (m_nCheckMode == CM_INT) {
+                m_strLastValid.Format("%.0f", std::trunc(value) + 0.0);
+            } else {
+                m_strLastValid = FormatFloat(value);
+                if (!m_bFixedDecimals) {
+                    m_strLastValid.TrimRight('0');
+                    m_strLastValid.TrimRight('.');
+                }
+            }
+        }
+        ShowLastValidText();
+    }
+    m_bChecking = false;
+}
+
+void CNumericWnd::OnTextGiven()
+{
+    if (::GetFocus() != *m_pHwnd)
+        CheckGivenText();
+}
+
 // ---- CNumericEdit --------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CNumericEdit, CEdit)
     ON_CONTROL_REFLECT(EN_SETFOCUS, &CNumericEdit::OnSetfocusReflect)
     ON_CONTROL_REFLECT(EN_KILLFOCUS, &CNumericEdit::OnKillfocusReflect)
+    ON_MESSAGE(WM_SETTEXT, &CNumericEdit::OnSetText)
     ON_WM_MOUSEWHEEL()
     ON_WM_ENABLE()
 END_MESSAGE_MAP()
@@ -231,6 +284,13 @@ void CNumericEdit::Initialize(CheckMode mode, int rangeCheck, double minimum, do
     m_dStepUp = stepUp;
     m_dStepDown = stepDown;
     m_bSpin = (mode == CM_NONE || mode == CM_STRING) ? 0 : withSpin;
+    CreateSpin();
+    // The text the box already holds meets the new bounds.
+    CheckGivenText();
+}
+
+void CNumericEdit::CreateSpin()
+{
     if (!m_bSpin || m_spin.GetSafeHwnd() || !GetSafeHwnd())
         return;
     CWnd* parent = GetParent();
@@ -242,6 +302,7 @@ void CNumericEdit::Initialize(CheckMode mode, int rangeCheck, double minimum, do
     const CRect spinRect(rect.right - kSpinWidth, rect.top, rect.right, rect.bottom);
     m_spin.Create(WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_ARROWKEYS, spinRect, parent, kSpinId);
     m_spin.SetRelative(this);
+    m_spin.SetBuddy(this);
     if (!IsWindowEnabled())
         m_spin.EnableWindow(FALSE);
 }
@@ -271,6 +332,13 @@ void CNumericEdit::OnDeltapos(BOOL up)
         m_strLastValid = FormatFloat(value);
     ShowLastValidText();
     SetSel(0, -1);
+}
+
+LRESULT CNumericEdit::OnSetText(WPARAM, LPARAM)
+{
+    const LRESULT stored = Default();
+    OnTextGiven();
+    return stored;
 }
 
 BOOL CNumericEdit::OnMouseWheel(UINT flags, short delta, CPoint point)

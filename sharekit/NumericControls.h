@@ -32,6 +32,12 @@ public:
 
     void OnSetfocus();
     void OnKillfocus();
+    // A text given to the control (at initialisation, by data exchange, by
+    // the program while the user is not in the box) is checked at once: a
+    // number outside the bounds is moved onto the nearer one, or refused
+    // for the last valid text; a text the user types is checked when the
+    // focus leaves.
+    void CheckGivenText();
 
     CheckMode GetCheckMode() const { return m_nCheckMode; }
     double GetMax() const { return m_dMax; }
@@ -51,6 +57,8 @@ protected:
     // Formats value with ten decimals and cuts it after the precision's decimals.
     CString FormatFloat(double value) const;
     void StoreRange(CheckMode mode, int rangeCheck, double minimum, double maximum);
+    // A text set while the user is not in the box is a given one.
+    void OnTextGiven();
 
     HWND* m_pHwnd;
     CheckMode m_nCheckMode = CM_NONE;
@@ -61,6 +69,7 @@ protected:
     unsigned int m_nPrecision = 4;
     int m_bFixedDecimals = 0;
     CString m_strLastValid;
+    bool m_bChecking = false;  // the check rewrites the text: no second check then
 };
 
 class CNumericEdit;
@@ -100,11 +109,15 @@ public:
 protected:
     afx_msg void OnSetfocusReflect() { CNumericWnd::OnSetfocus(); }
     afx_msg void OnKillfocusReflect() { CNumericWnd::OnKillfocus(); }
+    afx_msg LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
     afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
     afx_msg void OnEnable(BOOL enable);
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The spin 15 pixels wide in the space the edit box gives up.
+    void CreateSpin();
+
     CEditSpin m_spin;
     int m_bSpin = 0;
     double m_dStepUp = 1.0;

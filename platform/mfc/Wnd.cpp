@@ -622,7 +622,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     const bool isCombo = kind == WndKind::ComboBox;
     switch (message) {
         case WM_SETTEXT:
-            return ::SetWindowText(w, reinterpret_cast<LPCTSTR>(lParam));
+            return afximpl::StoreWindowText(w, reinterpret_cast<LPCTSTR>(lParam));
         case WM_GETTEXT:
             return ::GetWindowText(w, reinterpret_cast<LPTSTR>(lParam), static_cast<int>(wParam));
         case WM_GETTEXTLENGTH:
@@ -731,9 +731,16 @@ HWND__* liveOrFail(HWND h) {
 
 BOOL IsWindow(HWND h) { return Live(h) ? TRUE : FALSE; }
 
+// A window with an object of its own hears WM_SETTEXT, as a subclassed
+// control does; the text itself is stored by the default handling.
 BOOL SetWindowText(HWND h, LPCTSTR text) {
     HWND__* w = liveOrFail(h);
     if (!w) return FALSE;
+    if (w->wnd) return static_cast<BOOL>(SendMessage(w, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)));
+    return afximpl::StoreWindowText(w, text);
+}
+
+BOOL afximpl::StoreWindowText(HWND__* w, LPCTSTR text) {
     if (w->kind == WndKind::ComboBox && afximpl::ComboKind(w) == static_cast<int>(CBS_DROPDOWNLIST)) {
         SetLastError(ERROR_INVALID_COMBOBOX_MESSAGE);
         return FALSE;

@@ -61,6 +61,7 @@ Line parse(const std::string& text) {
             unsigned char c = static_cast<unsigned char>(text[close]);
             close += c >= 0x81 && c <= 0xFE && close + 1 < text.size() ? 2 : 1;
         }
+        if (close >= text.size()) return line;  // no closing bracket: not a section header
         line.kind = Line::Section;
         line.name = trimmed(text, i + 1, close);
         return line;
@@ -76,7 +77,10 @@ Line parse(const std::string& text) {
 struct ProfileFile {
     std::vector<std::string> lines;
     bool exists = false;
+    bool utf8Mark = false;  // the file began with a UTF-8 byte order mark, written back
 };
+
+const char kUtf8Mark[] = "\xEF\xBB\xBF";
 
 // Reads the file's lines (without their ends). False when the file exists but cannot be read.
 bool load(const char* fileName, ProfileFile& file) {
@@ -92,6 +96,10 @@ bool load(const char* fileName, ProfileFile& file) {
     std::fclose(f);
     if (!ok) return false;
     size_t start = 0;
+    if (all.compare(0, 3, kUtf8Mark) == 0) {
+        file.utf8Mark = true;
+        start = 3;
+    }
     while (start < all.size()) {
         size_t end = all.find('\n', start);
         if (end == std::string::npos) end = all.size();
@@ -116,7 +124,7 @@ bool store(const char* fileName, const ProfileFile& file) {
         }
         haveOld = stat(target.c_str(), &st) == 0;
     }
-    std::string text;
+    std::string text = file.utf8Mark ? kUtf8Mark : "";
     for (const std::string& line : file.lines) text += line + "\r\n";
 
     std::string temp = target + ".XXXXXX";

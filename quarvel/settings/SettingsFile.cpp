@@ -1,8 +1,11 @@
 #include "quarvel/settings/SettingsFile.h"
 
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "sharekit/ImDatabase.h"
 #include "win/Profile.h"
@@ -27,6 +30,46 @@ std::size_t WholeCharacters(const char* text, std::size_t length)
     return i;
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The longest leading decimal number of text ([sign] digits [. digits]
+// [e [sign] digits], after blanks), 0 when there is none. Hexadecimal,
+// "nan" and "inf" are no decimal numbers; a value too large for a double
+// is held at the largest one.
+double LeadingDecimal(const char* text)
+{
+    std::size_t i = 0;
+    while (text[i] == ' ' || text[i] == '\t')
+        ++i;
+    const std::size_t start = i;
+    if (text[i] == '+' || text[i] == '-')
+        ++i;
+    std::size_t digits = 0;
+    for (; IsDigit(text[i]); ++i)
+        ++digits;
+    if (text[i] == '.')
+        for (++i; IsDigit(text[i]); ++i)
+            ++digits;
+    if (digits == 0)
+        return 0;
+    std::size_t end = i;
+    if (text[i] == 'e' || text[i] == 'E') {
+        std::size_t j = i + 1;
+        if (text[j] == '+' || text[j] == '-')
+            ++j;
+        if (IsDigit(text[j])) {
+            while (IsDigit(text[j]))
+                ++j;
+            end = j;
+        }
+    }
+    const std::string number(text + start, end - start);
+    const double value = std::strtod(number.c_str(), nullptr);
+    if (std::isinf(value))
+        return value < 0 ? -DBL_MAX : DBL_MAX;
+    return value;
+}
+
 }  // namespace
 
 CString ReadSettingText(const char* section, const char* key, const char* def)
@@ -49,7 +92,7 @@ int ReadSettingInt(const char* section, const char* key, int def)
 double ReadSettingReal(const char* section, const char* key, const char* defText)
 {
     const CString text = ReadSettingText(section, key, defText);
-    return std::strtod(text, nullptr);
+    return LeadingDecimal(text);
 }
 
 int ReadSettingTextInt(const char* section, const char* key, const char* defText)

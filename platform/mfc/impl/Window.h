@@ -78,6 +78,8 @@ namespace afximpl {
 
 // Sends the WM_COMMAND notification code of control w to its parent.
 void NotifyParent(HWND__* w, int code);
+// Sets a window's text without telling its object (the default handling of WM_SETTEXT).
+BOOL StoreWindowText(HWND__* w, LPCTSTR text);
 // Sends a WM_NOTIFY record (its header is filled in) from w to its parent.
 LRESULT NotifyParent(HWND__* w, NMHDR* header, UINT code);
 
