@@ -72,6 +72,16 @@ bool CheckFiles(const Options& o, std::string& error) {
         error = "cannot write " + o.output + ": drawings are saved as .dxf files";
         return false;
     }
+    if (o.form == "run" && !o.output.empty()) {
+        if (access(FolderOf(o.output).c_str(), W_OK | X_OK) != 0) {
+            error = "cannot write " + o.output + ": its folder is not writable: " + std::strerror(errno);
+            return false;
+        }
+        if (access(o.output.c_str(), F_OK) == 0 && access(o.output.c_str(), W_OK) != 0) {
+            error = "cannot write " + o.output + ": " + std::strerror(errno);
+            return false;
+        }
+    }
     if (!o.modulesDir.empty() && !FolderExists(o.modulesDir)) {
         error = "--modules " + o.modulesDir + ": the folder does not exist";
         return false;

@@ -1,16 +1,12 @@
 #include "host/commands/HostDrawing.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <vector>
 
 #include "host/Session.h"
 #include "host/commands/CommandSupport.h"
@@ -29,40 +25,6 @@ struct Current {
 Current& current() {
     static Current c;
     return c;
-}
-
-std::string Extension(const std::string& path) {
-    const std::string::size_type slash = path.find_last_of('/');
-    const std::string::size_type dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return std::string();
-    return path.substr(dot);
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-// A DXF file is complete when its last line is the end marker.
-bool DxfComplete(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size <= 0)
-        return false;
-    const std::streamoff tail = size < 16 ? size : 16;
-    in.seekg(size - tail);
-    std::string end(static_cast<std::size_t>(tail), '\0');
-    in.read(&end[0], tail);
-    while (!end.empty() && (end.back() == '\n' || end.back() == '\r' || end.back() == ' '))
-        end.pop_back();
-    return end.size() >= 3 && end.compare(end.size() - 3, 3, "EOF") == 0 &&
-           (end.size() == 3 || end[end.size() - 4] == '\n' || end[end.size() - 4] == ' ');
 }
 
 void SyncSessionVariables(OdDbDatabase* db, const std::string& path) {
@@ -152,8 +114,6 @@ bool HostDrawing::save(OdDbDatabase* db, const std::string& namedUtf8, std::stri
     }
     const std::string::size_type slash = pathUtf8.find_last_of('/');
     const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : pathUtf8.substr(0, slash));
-    const std::string base = slash == std::string::npos ? pathUtf8 : pathUtf8.substr(slash + 1);
-    const std::string ext = Extension(pathUtf8);
     struct stat dirStat {};
     if (stat(dir.c_str(), &dirStat) != 0 || !S_ISDIR(dirStat.st_mode)) {
         error = namedUtf8 + ": the folder does not exist";
@@ -166,56 +126,18 @@ bool HostDrawing::save(OdDbDatabase* db, const std::string& namedUtf8, std::stri
         return false;
     }
 
-    // The temporary file keeps the extension: the file format is chosen by it.
-    std::string pattern = dir + "/." + base + ".saving-XXXXXX" + ext;
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = mkstemps(name.data(), static_cast<int>(ext.size()));
-    if (fd < 0) {
-        error = namedUtf8 + ": cannot write in its folder: " + std::strerror(errno);
-        return false;
-    }
-    const std::string temp(name.data());
-    mode_t mode;
-    if (exists) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    fchmod(fd, mode);
-    close(fd);
-
+    // The writer replaces the file through a temporary file of its own, so a
+    // failed save leaves the old file as it was.
     try {
-        db->writeFile(OdString::fromUtf8(temp));
+        db->writeFile(OdString::fromUtf8(pathUtf8));
     } catch (const OdError& e) {
-        std::remove(temp.c_str());
-        // The reason, told of the file the user named, not of the temporary one.
+        // The reason, told of the file the user named, not of the one a link names.
         std::string reason = e.what();
-        for (std::string::size_type at; (at = reason.find(temp)) != std::string::npos;)
-            reason.replace(at, temp.size(), namedUtf8);
+        if (pathUtf8 != namedUtf8)
+            for (std::string::size_type at = 0; (at = reason.find(pathUtf8, at)) != std::string::npos;
+                 at += namedUtf8.size())
+                reason.replace(at, pathUtf8.size(), namedUtf8);
         error = reason.find(namedUtf8) == std::string::npos ? namedUtf8 + ": " + reason : reason;
-        return false;
-    }
-    bool complete = true;
-    if (Lower(ext) == ".dxf")
-        complete = DxfComplete(temp);
-    // The data must be on disk before the name points at it.
-    const int sync = ::open(temp.c_str(), O_RDONLY);
-    if (sync >= 0) {
-        if (fsync(sync) != 0)
-            complete = false;
-        close(sync);
-    }
-    if (!complete) {
-        std::remove(temp.c_str());
-        error = namedUtf8 + ": the file could not be written completely";
-        return false;
-    }
-    if (std::rename(temp.c_str(), pathUtf8.c_str()) != 0) {
-        error = namedUtf8 + ": " + std::strerror(errno);
-        std::remove(temp.c_str());
         return false;
     }
     return true;

@@ -59,6 +59,43 @@ def check_failed_save(tmp, modules):
     check(len(ezdxf.readfile(target).modelspace().query("CIRCLE")) == 300, "the new file has the circles")
 
 
+def as_other_user():
+    """Runs the child as nobody when the tests run as root, so that modes bind."""
+    if os.geteuid() == 0:
+        os.setgid(65534)
+        os.setuid(65534)
+
+
+def check_unwritable_output(tmp, modules):
+    # The output is checked before the script runs: nothing of it happens.
+    script = "POINT\n1,1\n"
+    folder = os.path.join(tmp, "closed")
+    os.makedirs(folder)
+    locked = os.path.join(tmp, "locked.dxf")
+    with open(locked, "w") as f:
+        f.write("old")
+    os.chmod(locked, 0o444)
+    os.chmod(os.path.dirname(tmp), 0o755)
+    os.chmod(tmp, 0o777)
+    cases = [
+        ("a read-only folder", os.path.join(folder, "new.dxf"), 0o555, "folder is not writable"),
+        ("a read-only file", locked, None, "Permission denied"),
+    ]
+    for what, out_path, folder_mode, reason in cases:
+        if folder_mode is not None:
+            os.chmod(folder, folder_mode)
+        status, out, err = qvtest.run(["run", "-o", out_path, "--modules", modules], stdin_text=script,
+                                      preexec_fn=as_other_user)
+        check(status == 2, "%s: exit 2, got %d" % (what, status))
+        check(len(err.splitlines()) == 1 and out_path in err and reason in err,
+              "%s: one line naming it: %r" % (what, err))
+        check("命令: POINT" not in out, "%s: the script did not run: %r" % (what, out[:80]))
+    check(not os.path.exists(os.path.join(folder, "new.dxf")), "nothing was written into the folder")
+    with open(locked) as f:
+        check(f.read() == "old", "the read-only file is as it was")
+    os.chmod(folder, 0o755)
+
+
 def check_modules(tmp):
     bin_dir = qvtest.BIN
     folder = os.path.join(tmp, "mods")
@@ -97,6 +134,9 @@ def main():
         work = os.path.join(tmp, "work")
         os.makedirs(work)
         check_failed_save(work, modules)
+        other = os.path.join(tmp, "other")
+        os.makedirs(other)
+        check_unwritable_output(other, modules)
         check_modules(tmp)
     qvtest.finish()
 
