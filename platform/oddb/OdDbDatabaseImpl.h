@@ -61,6 +61,10 @@ inline OdDbObject* odDbRawObject(const OdDbObjectId& id) {
     return s && s->db ? s->object.get() : nullptr;
 }
 
+// Erases each anonymous group of the database that held the erased entity
+// and now has no member left (recorded for undo with the entity's erase).
+void odDbEraseGroupsEmptiedBy(const OdDbObjectId& erased);
+
 // Opens an object for read for a scope when it is not readable yet (database
 // code reading objects that the caller did not open).
 class OdDbReadScope {

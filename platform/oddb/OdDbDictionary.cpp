@@ -288,6 +288,28 @@ unsigned int OdDbGroup::allEntityIds(OdDbObjectIdArray& ids) const {
     return n;
 }
 
+void odDbEraseGroupsEmptiedBy(const OdDbObjectId& erased) {
+    OdDbDatabase* db = erased.database();
+    OdDbObject* dictionary = db ? odDbRawObject(db->getGroupDictionaryId()) : nullptr;
+    const OdDbDictionary* groups = dictionary ? OdDbDictionary::cast(dictionary) : nullptr;
+    if (!groups) return;
+    OdArray<OdDbDictionary::Entry> entries;
+    {
+        OdDbReadScope read(groups);
+        entries = groups->entries();
+    }
+    for (const auto& entry : entries) {
+        OdDbObject* o = odDbRawObject(entry.id);
+        OdDbGroup* group = o ? OdDbGroup::cast(o) : nullptr;
+        if (!group || group->isErased() || !group->m_anonymous || !group->m_members.contains(erased)) continue;
+        bool empty = true;
+        for (const auto& id : group->m_members) empty = empty && (id.isErased() || !id.isValid());
+        if (!empty) continue;
+        OdDbWriteScope write(group);
+        if (write.ok()) group->erase();
+    }
+}
+
 OdResult OdDbGroup::dwgOutFields(OdDbDwgFiler* f) const {
     OdDbObject::dwgOutFields(f);
     f->wrString(m_description);

@@ -33,6 +33,8 @@ public:
     OdResult dwgOutFields(OdDbDwgFiler* filer) const;
 
 private:
+    friend void odDbEraseGroupsEmptiedBy(const OdDbObjectId& erased);
+
     OdString m_description;
     OdDbObjectIdArray m_members;
     bool m_anonymous = false, m_selectable = true;

@@ -3,6 +3,7 @@
 #include "oddb/OdDbClassImpl.h"
 #include "oddb/OdDbDatabase.h"
 #include "oddb/OdDbDatabaseImpl.h"
+#include "oddb/OdDbGroup.h"
 #include "oddb/OdDbRegAppTable.h"
 #include "oddb/OdDbSymbolTable.h"
 
@@ -112,6 +113,7 @@ OdResult OdDbObject::erase(bool eraseIt) {
     if (isErased() == eraseIt) return eraseIt ? eWasErased : eWasNotErased;
     assertWriteEnabled();
     setErasedFlag(eraseIt);
+    if (eraseIt && isDBRO() && !OdDbGroup::cast(this)) odDbEraseGroupsEmptiedBy(objectId());
     return eOk;
 }
 

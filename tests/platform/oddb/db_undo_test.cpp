@@ -220,3 +220,49 @@ TEST_F(DbUndo, UndoBackRestoresEveryKindOfChange) {
 }
 
 }  // namespace
+
+// An anonymous group goes with its last member; the undo of the erase brings
+// both back. A named group, or one with a member left, stays.
+TEST_F(DbUndo, AnAnonymousGroupGoesWithItsLastMember) {
+    struct Case {
+        const char* what;
+        const wchar_t* key;
+        std::vector<int> erased;  // members erased, in this order
+        bool groupErased;
+    };
+    const Case cases[] = {
+        {"all members of an anonymous group", L"*A", {0, 1, 2}, true},
+        {"the last member erased first", L"*A", {2, 0, 1}, true},
+        {"a member left", L"*A", {0, 2}, false},
+        {"a named group", L"KEEP", {0, 1, 2}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OdDbObjectIdArray members;
+        for (int i = 0; i < 3; ++i)
+            members.append(add(new OdDbLine(OdGePoint3d(i, 0, 0), OdGePoint3d(i, 1, 0))));
+        const OdDbObjectId loose = add(new OdDbLine(OdGePoint3d(9, 0, 0), OdGePoint3d(9, 1, 0)));
+        OdDbObjectId groupId;
+        {
+            OdDbDictionaryPtr groups = db->getGroupDictionaryId().safeOpenObject(OdDb::kForWrite);
+            OdDbGroupPtr g = OdDbGroup::createObject();
+            groupId = groups->setAt(c.key, g);
+            if (c.key[0] == L'*') g->setAnonymous();
+            g->append(members);
+        }
+        db->setUndoMark();
+        {
+            OdDbEntityPtr e = loose.safeOpenObject(OdDb::kForWrite);
+            ASSERT_EQ(e->erase(), eOk);  // not a member: no group is touched
+        }
+        for (int i : c.erased) {
+            OdDbEntityPtr e = members[static_cast<unsigned>(i)].safeOpenObject(OdDb::kForWrite);
+            ASSERT_EQ(e->erase(), eOk);
+        }
+        EXPECT_EQ(groupId.isErased(), c.groupErased);
+        db->undoBack();
+        ASSERT_FALSE(groupId.isErased());
+        OdDbGroupPtr g = groupId.safeOpenObject();
+        EXPECT_EQ(g->numEntities(), 3u);
+    }
+}

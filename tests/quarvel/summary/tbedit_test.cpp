@@ -69,6 +69,18 @@ protected:
         return out;
     }
     bool live(OdDbObjectId id) { return !id.openObject(OdDb::kForRead).isNull(); }
+    // The member counts of the groups that are not erased.
+    std::vector<unsigned> liveGroupSizes()
+    {
+        std::vector<unsigned> sizes;
+        OdDbDictionaryPtr groups = db->getGroupDictionaryId().safeOpenObject();
+        for (const auto& entry : groups->entries()) {
+            if (entry.id.isErased()) continue;
+            OdDbGroupPtr g = entry.id.safeOpenObject();
+            sizes.push_back(g->numEntities());
+        }
+        return sizes;
+    }
 };
 
 TEST_F(TbEditTest, AWholeTableInAnyOrderIsRedrawnInItsPlace)
@@ -99,6 +111,8 @@ TEST_F(TbEditTest, AWholeTableInAnyOrderIsRedrawnInItsPlace)
         EXPECT_NEAR(part("POINT").position.x, 5000, 1e-9);
         EXPECT_NEAR(part("POINT").position.y, 5000, 1e-9);
         EXPECT_EQ(partsOf("BODY").size(), 3u);
+        // The old table's group went with its last part.
+        EXPECT_EQ(liveGroupSizes(), std::vector<unsigned>{6u});
         EXPECT_TRUE(io.lines.empty()) << io.transcript;
     }
 }
