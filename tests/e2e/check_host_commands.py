@@ -168,7 +168,8 @@ def appload(w):
     status, transcript, err = w.script(["APPLOAD", module, "APPLOAD", "U", module, "APPLOAD", "U", module])
     check("已加载模块 %s。" % module in transcript and "已卸载模块 %s。" % module in transcript,
           "load and unload:\n" + transcript)
-    check(transcript.count("not loaded") == 1, "a second unload is refused:\n" + transcript)
+    check(transcript.count("模块 %s 未加载。" % module) == 1 and "not loaded" not in transcript,
+          "a second unload is refused, in Chinese:\n" + transcript)
     # Unloading Quarvel removes its commands.
     quarvel = os.path.join(e2e.BIN, "quarvel.grx")
     status, transcript, err = e2e.run(["run"], stdin_text="APPLOAD\nU\n%s\nQV_LAYOUT\n" % quarvel)

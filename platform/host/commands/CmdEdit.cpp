@@ -1,5 +1,6 @@
 // Editing commands: MOVE, ERASE and UNDO (mark and back).
 #include <cstring>
+#include <string>
 
 #include "host/AdsName.h"
 #include "host/Session.h"
@@ -9,6 +10,8 @@
 #include "host/icut.h"
 #include "oddb/OdDbDatabase.h"
 #include "oddb/OdDbEntity.h"
+#include "oddb/OdDbProxyEntity.h"
+#include "oddb/OdError.h"
 #include "win/Codepage.h"
 
 namespace ichost {
@@ -20,19 +23,65 @@ void Displacement(const double ucsFrom[3], const double ucsTo[3], double world[3
     session().ucsToWorld(d, world, true);
 }
 
-// Applies the transform to every entity of the set; answers how many could
-// not be changed (open refused, for one on a locked layer).
-int TransformSet(const sds_name ss, const OdGeMatrix3d& xform) {
-    int refused = 0;
+// The entities a command could not change: custom objects kept as proxies
+// because their module is not loaded, and the others (on a locked layer).
+class Refusals {
+public:
+    void add(const OdDbObjectId& id) {
+        OdDbObjectPtr o;
+        try {
+            o = id.openObject(OdDb::kForRead);
+        } catch (const OdError&) {
+        }
+        const OdDbProxyEntity* proxy = o.isNull() ? nullptr : OdDbProxyEntity::cast(o.get());
+        if (!proxy) {
+            ++m_locked;
+            return;
+        }
+        if (m_proxies++ == 0) Describe(proxy);
+    }
+    // verb: the GBK action ("移动", "删除").
+    void report(const char* lockedFormat, const char* verb) const {
+        if (m_locked > 0) icutPrintf(lockedFormat, m_locked);
+        if (m_proxies > 0)
+            icutPrintf(GBK("%d 个对象是模块未加载的自定义对象（%s），无法%s；加载 %s 后打开图形即可%s。\n"), m_proxies,
+                       m_kind.c_str(), verb, m_module.c_str(), verb);
+    }
+
+private:
+    // What the objects are and which module they need, from the class's
+    // application text "Name|Product: Module what|...": the product, and its
+    // first word; the class name and the first field when there is none.
+    void Describe(const OdDbProxyEntity* proxy) {
+        const std::string app = proxy->applicationDescription().toGbk();
+        const std::string key = "Product: ";
+        const size_t at = app.find(key);
+        if (at != std::string::npos) {
+            const size_t from = at + key.size();
+            m_kind = app.substr(from, app.find('|', from) - from);
+            m_module = m_kind.substr(0, m_kind.find(' '));
+        } else {
+            m_kind = proxy->originalClassName().toGbk();
+            m_module = app.substr(0, app.find('|'));
+        }
+        if (m_module.empty()) m_module = m_kind;
+    }
+
+    int m_locked = 0, m_proxies = 0;
+    std::string m_kind, m_module;
+};
+
+// Applies the transform to every entity of the set, noting those that could
+// not be changed.
+void TransformSet(const sds_name ss, const OdGeMatrix3d& xform, Refusals& refused) {
     sds_name ent;
     for (long i = 0; icedSSName(ss, i, ent) == RTNORM; ++i) {
         OdDbObjectId id;
         OdDbEntityPtr e;
         if (oddbGetObjectId(id, ent) != eOk || oddbOpenOdDbEntity(e, id, OdDb::kForWrite) != eOk ||
             e->transformBy(xform) != eOk)
-            ++refused;
+            refused.add(id);
     }
-    return refused;
 }
 
 }  // namespace
@@ -56,9 +105,9 @@ void move() {
         if (st == RTNORM || st == RTNONE) {
             OdGeMatrix3d xform;
             xform.setToTranslation(OdGeVector3d(w[0], w[1], w[2]));
-            const int refused = TransformSet(ss, xform);
-            if (refused > 0)
-                icutPrintf(GBK("%d 个对象无法移动（可能在锁定的图层上）。\n"), refused);
+            Refusals refused;
+            TransformSet(ss, xform, refused);
+            refused.report(GBK("%d 个对象无法移动（可能在锁定的图层上）。\n"), GBK("移动"));
         }
     }
     icedSSFree(ss);
@@ -68,16 +117,14 @@ void erase() {
     sds_name ss;
     if (icedSSGet(nullptr, nullptr, nullptr, nullptr, ss) != RTNORM)
         return;
-    int refused = 0;
+    Refusals refused;
     sds_name ent;
     for (long i = 0; icedSSName(ss, i, ent) == RTNORM; ++i) {
         OdDbObjectId id;
-        if (oddbGetObjectId(id, ent) != eOk || !EraseEntity(id))
-            ++refused;
+        if (oddbGetObjectId(id, ent) != eOk || !EraseEntity(id)) refused.add(id);
     }
     icedSSFree(ss);
-    if (refused > 0)
-        icutPrintf(GBK("%d 个对象无法删除（可能在锁定的图层上）。\n"), refused);
+    refused.report(GBK("%d 个对象无法删除（可能在锁定的图层上）。\n"), GBK("删除"));
 }
 
 void undo() {

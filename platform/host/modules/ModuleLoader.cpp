@@ -153,7 +153,7 @@ void ModuleLoader::release(Loaded& m) {
 bool ModuleLoader::unload(const std::string& pathOrName, std::string& error) {
     int i = find(pathOrName);
     if (i < 0) {
-        error = "module " + pathOrName + ": not loaded";
+        error = "模块 " + pathOrName + " 未加载。";
         return false;
     }
     Loaded m = modules_[i];

@@ -57,7 +57,7 @@ TEST_F(Appload, FailuresAreReportedAndTheSessionGoesOn) {
     const Case cases[] = {
         {{ModulePath("test_mod_missing")}, "no such file"},
         {{ModulePath("test_mod_noentry")}, "exports no entry point"},
-        {{"unload", "test_mod_beta.grx"}, "not loaded"},
+        {{"unload", "test_mod_beta.grx"}, "模块 test_mod_beta.grx 未加载。"},
     };
     for (const Case& c : cases) {
         io.transcript.clear();

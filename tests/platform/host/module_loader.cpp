@@ -120,7 +120,7 @@ TEST_F(ModuleLoaderTest, LoadTwiceUnloadByNameAndReload) {
     EXPECT_EQ(take(), "alpha 1\n");
 
     EXPECT_FALSE(loader_.unload("test_mod_beta.grx", error));
-    EXPECT_NE(error.find("not loaded"), std::string::npos) << error;
+    EXPECT_EQ(error, "模块 test_mod_beta.grx 未加载。");
     EXPECT_TRUE(loader_.unload("test_mod_alpha.grx", error)) << error;
     EXPECT_EQ(take(), "alpha 2\n");
     EXPECT_FALSE(loader_.isLoaded("test_mod_alpha.grx"));
