@@ -410,7 +410,8 @@ void CDlgNumberLayout::OnPickStyle() {
     }
     entity.release();
     UpdateData(FALSE);
-    SelectAlignment(horz, vert);
+    // A run of labels stays centred whatever the picked entity's alignment.
+    if (!m_bPlaceMode || g_nLayoutMode == 0) SelectAlignment(horz, vert);
 }
 
 void CDlgNumberLayout::OnPickAngle() {

@@ -218,6 +218,45 @@ TEST_F(LayoutDialogTest, PickStyleFromATextOrALabel) {
     dlg.DestroyWindow();
 }
 
+TEST_F(LayoutDialogTest, PickStyleKeepsARunCentred) {
+    addText(OdGePoint3d(1000, 1000, 0), 40, 0);  // centre, top
+    qvtest::LabelSpec spec;
+    spec.position = OdGePoint3d(5000, 0, 0);
+    const OdDbObjectId labelId = addLabel(spec);
+    {
+        AcSlabtagPtr l = AcSlabtag::cast(labelId.safeOpenObject(OdDb::kForWrite));
+        l->SetHorzMode(IcDb::kTextRight);
+        l->SetVertMode(IcDb::kTextTop);
+    }
+    const struct {
+        const char* what;
+        int mode;
+        const char* pick;
+        const char* align;
+        int horz, vert;
+    } cases[] = {
+        {"single point takes the text's alignment", 0, "1000,1000", "中上", 1, 3},
+        {"single point takes the label's alignment", 0, "5000,0", "右上", 2, 3},
+        {"along a line stays centred", 1, "1000,1000", "正中", 1, 2},
+        {"along an arc stays centred", 2, "5000,0", "正中", 1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_nLayoutMode = c.mode;
+        CDlgNumberLayout dlg(1, 0, mainWindow());
+        ASSERT_TRUE(open(dlg));
+        script({c.pick});
+        click(dlg, 230);
+        EXPECT_TRUE(io.lines.empty());
+        EXPECT_EQ(listText(dlg, 223), c.align);
+        AcSlabtagPtr label = AcSlabtag::createObject();
+        dlg.ApplyToLabel(label.get());
+        EXPECT_EQ(label->GetHorzMode(), c.horz);
+        EXPECT_EQ(label->GetVertMode(), c.vert);
+        dlg.DestroyWindow();
+    }
+}
+
 TEST_F(LayoutDialogTest, PickStyleRefusesOtherEntitiesAndACancelChangesNothing) {
     line(0, 0, 100, 0, L"0");
     addText(OdGePoint3d(1000, 1000, 0), 40, 0);
