@@ -1,5 +1,6 @@
 #include "quarvel/geometry/Collect.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "host/AdsName.h"
@@ -9,6 +10,7 @@
 #include "oddb/OdDb.h"
 #include "quarvel/geometry/EntityData.h"
 #include "quarvel/geometry/GeomConst.h"
+#include "quarvel/settings/Environment.h"
 #include "quarvel/settings/LineFilter.h"
 
 using geom::SBoundLines;
@@ -53,6 +55,90 @@ void AppendFromList(std::vector<SBoundLines>& pieces, const sds_resbuf* list, co
         AppendCircle(pieces, centre, geom::Polar(centre, 0, r), geom::Polar(centre, geom::kPi, r), r);
     } else if (type.CompareNoCase("LWPOLYLINE") == 0) {
         DecomposePolyline(pieces, list);
+    }
+}
+
+// A block reference's placement as it maps the block's plane figures.
+// Under a similarity (turn, mirror, one scale) a circle stays a circle; under
+// a non-uniform scale it becomes an ellipse.
+struct SBlockMap {
+    OdGeMatrix3d toWorld;
+    double scale = 1;
+    bool mirrored = false;
+    bool similar = true;
+
+    explicit SBlockMap(const OdDbBlockReference* ref) : toWorld(ref->blockTransform())
+    {
+        const double ux = toWorld(0, 0), uy = toWorld(1, 0), vx = toWorld(0, 1), vy = toWorld(1, 1);
+        const double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+        mirrored = ux * vy - vx * uy < 0;
+        similar = std::fabs(lu - lv) <= 1e-9 * std::max(lu, lv) && std::fabs(ux * vx + uy * vy) <= 1e-9 * lu * lv;
+        scale = lu;
+    }
+    SPoint3 operator()(const SPoint3& p) const
+    {
+        OdGePoint3d q(p.x, p.y, p.z);
+        q.transformBy(toWorld);
+        return SPoint3(q.x, q.y, q.z);
+    }
+};
+
+// Parameter step along an ellipse with axes u and v (the images of the
+// circle's radii) whose chords stay within tol of the curve: the circle's
+// chord sagitta grows at most by the ellipse's longest semi-axis.
+double ChordStep(double ux, double uy, double vx, double vy, double tol)
+{
+    const double uu = ux * ux + uy * uy, vv = vx * vx + vy * vy, uv = ux * vx + uy * vy;
+    const double longest = std::sqrt((uu + vv) / 2 + std::sqrt((uu - vv) * (uu - vv) / 4 + uv * uv));
+    double step = longest > 0 && tol > 0 ? 2 * std::acos(std::max(-1.0, 1 - tol / longest)) : geom::kPi / 8;
+    if (!(step <= geom::kPi / 8))
+        step = geom::kPi / 8;
+    return std::max(step, 2 * M_PI / 4096);
+}
+
+// The block's arc about c, counter-clockwise from s to e, as the reference
+// draws it: an arc under a similarity; otherwise the elliptical arc as
+// chords within a tenth of the module tolerance, broken at the ellipse's
+// vertices and where it is extreme in x and in y, so that its extents are
+// exact in the world and along the reference's own axes.
+void AppendMappedArc(std::vector<SBoundLines>& pieces, const SBlockMap& map, const SPoint3& c, const SPoint3& s,
+                     const SPoint3& e, double r)
+{
+    if (map.similar) {
+        const SPoint3 wc = map(c), ws = map(s), we = map(e);
+        pieces.push_back(map.mirrored ? SBoundLines::Arc(wc, we, ws, r * map.scale)
+                                      : SBoundLines::Arc(wc, ws, we, r * map.scale));
+        return;
+    }
+    const double ux = map.toWorld(0, 0) * r, uy = map.toWorld(1, 0) * r;
+    const double vx = map.toWorld(0, 1) * r, vy = map.toWorld(1, 1) * r;
+    const double t0 = geom::Angle(c, s);
+    double t1 = geom::Angle(c, e);
+    if (t1 <= t0 + 1e-12)
+        t1 += 2 * M_PI;
+    std::vector<double> breaks = {t0};
+    const double vertex = 0.5 * std::atan2(2 * (ux * vx + uy * vy), ux * ux + uy * uy - vx * vx - vy * vy);
+    for (double base : {std::atan2(vx, ux), std::atan2(vy, uy), vertex, vertex + M_PI / 2})   // x, y, radius extreme
+        for (int k = -4; k <= 4; ++k) {
+            const double t = base + k * M_PI;
+            if (t > t0 + 1e-9 && t < t1 - 1e-9)
+                breaks.push_back(t);
+        }
+    std::sort(breaks.begin(), breaks.end());
+    breaks.erase(std::unique(breaks.begin(), breaks.end(), [](double a, double b) { return b - a < 1e-9; }),
+                 breaks.end());
+    breaks.push_back(t1);
+    const double step = ChordStep(ux, uy, vx, vy, g_Environment.dTolerance / 10);
+    SPoint3 from = map(s);
+    for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
+        const int n = std::max(1, static_cast<int>(std::ceil((breaks[i + 1] - breaks[i]) / step)));
+        for (int k = 1; k <= n; ++k) {
+            const bool last = i + 2 == breaks.size() && k == n;
+            const SPoint3 to = last ? map(e) : map(geom::Polar(c, breaks[i] + (breaks[i + 1] - breaks[i]) * k / n, r));
+            pieces.push_back(SBoundLines::Line(from, to));
+            pieces.back().bChord = 1;
+            from = to;
+        }
     }
 }
 
@@ -175,48 +261,41 @@ int DecomposeBlockReference(std::vector<SBoundLines>& pieces, const sds_name ref
     const OdDbBlockTableRecord* block = OdDbBlockTableRecord::cast(blockObject.get());
     if (!block)
         return 0;
-    const double sx = std::fabs(ref->scaleFactors().sx);
-    const OdGeMatrix3d toWorld = ref->blockTransform();
-    auto world = [&toWorld](SPoint3 p) {
-        OdGePoint3d q(p.x, p.y, p.z);
-        q.transformBy(toWorld);
-        return SPoint3(q.x, q.y, q.z);
-    };
-    // A mirrored reference turns counter-clockwise arcs clockwise: their ends
-    // exchange, and polyline bulges change sign.
-    const bool mirrored = toWorld(0, 0) * toWorld(1, 1) - toWorld(0, 1) * toWorld(1, 0) < 0;
-    auto arc = [mirrored](const SPoint3& c, const SPoint3& s, const SPoint3& e, double r) {
-        return mirrored ? SBoundLines::Arc(c, e, s, r) : SBoundLines::Arc(c, s, e, r);
-    };
+    const SBlockMap map(ref);
     for (OdDbObjectIteratorPtr it = block->newIterator(); !it->done(); it->step()) {
         OdDbEntityPtr e = it->entity(OdDb::kForRead);
         if (!e || !EntityMatchesLineFilter(e.get(), filter))
             continue;
         if (const OdDbLine* line = OdDbLine::cast(e.get())) {
-            pieces.push_back(SBoundLines::Line(world(PointOf(line->startPoint())), world(PointOf(line->endPoint()))));
+            pieces.push_back(SBoundLines::Line(map(PointOf(line->startPoint())), map(PointOf(line->endPoint()))));
         } else if (const OdDbArc* a = OdDbArc::cast(e.get())) {
             const SPoint3 c = PointOf(a->center());
             const double r = a->radius();
-            pieces.push_back(arc(world(c), world(geom::Polar(c, a->startAngle(), r)),
-                                 world(geom::Polar(c, a->endAngle(), r)), r * sx));
+            AppendMappedArc(pieces, map, c, geom::Polar(c, a->startAngle(), r), geom::Polar(c, a->endAngle(), r), r);
         } else if (const OdDbCircle* circle = OdDbCircle::cast(e.get())) {
             const SPoint3 c = PointOf(circle->center());
             const double r = circle->radius();
-            AppendCircle(pieces, world(c), world(geom::Polar(c, 0, r)), world(geom::Polar(c, geom::kPi, r)), r * sx);
+            const SPoint3 p0 = geom::Polar(c, 0, r), pPi = geom::Polar(c, geom::kPi, r);
+            if (map.similar) {
+                AppendCircle(pieces, map(c), map(p0), map(pPi), r * map.scale);
+            } else {
+                AppendMappedArc(pieces, map, c, p0, pPi, r);
+                AppendMappedArc(pieces, map, c, pPi, p0, r);
+            }
         } else if (OdDbPolyline::cast(e.get())) {
+            // The polyline's pieces in the block's plane, then each mapped.
             sds_name name;
             if (oddbGetAdsName(name, it->objectId()) != eOk)
                 continue;
             sds_resbuf* list = icdbEntGet(name);
-            for (sds_resbuf* rb = list; rb; rb = rb->rbnext)
-                if (rb->restype == 10) {
-                    SPoint3 p = world(PointOf(rb));
-                    p.CopyTo(rb->resval.rpoint);
-                } else if (rb->restype == 42 && mirrored) {
-                    rb->resval.rreal = -rb->resval.rreal;
-                }
-            DecomposePolyline(pieces, list);
+            std::vector<SBoundLines> own;
+            DecomposePolyline(own, list);
             icutRelRb(list);
+            for (const SBoundLines& p : own)
+                if (p.bArc)
+                    AppendMappedArc(pieces, map, p.ptCenter, p.ptStart, p.ptEnd, p.dRadius);
+                else
+                    pieces.push_back(SBoundLines::Line(map(p.ptStart), map(p.ptEnd)));
         }
     }
     return 1;

@@ -298,6 +298,7 @@ int CLoopTracer::TraceLoop(const SBoundLines& start, const SPoint3& p, double in
         const SBoundLines& cur = f.cur;
         if (!cur.bArc) {
             m_loop.push_back(SBoundLines::Line(s, c.ptCross));
+            m_loop.back().bChord = cur.bChord;
         } else {
             const double a1 = Angle(cur.ptCenter, cur.ptStart);
             double a2 = Angle(cur.ptCenter, cur.ptEnd);

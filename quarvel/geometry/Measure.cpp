@@ -16,11 +16,11 @@ int FindParallelEdgeDirections(const std::vector<SBoundLines>& loop, std::vector
         return RTERROR;
     const std::size_t n = loop.size();
     for (std::size_t i = 0; i + 2 < n; ++i) {
-        if (loop[i].bArc)
+        if (loop[i].bArc || loop[i].bChord)
             continue;
         const double di = Angle(loop[i].ptStart, loop[i].ptEnd);
         for (std::size_t j = i + 2; j < n; ++j)
-            if (!loop[j].bArc && std::fabs(std::sin(di - Angle(loop[j].ptStart, loop[j].ptEnd))) < kPointTol) {
+            if (!loop[j].bArc && !loop[j].bChord && std::fabs(std::sin(di - Angle(loop[j].ptStart, loop[j].ptEnd))) < kPointTol) {
                 directions.push_back(di);
                 break;
             }

@@ -43,6 +43,7 @@ struct SBoundLines {
     SPoint3 ptCross;       // junction where the tracer would step onto this piece
     double dCrossDir = 0;  // heading along the current piece on arrival at ptCross
     int bReversed = 0;     // arcs: walked from ptEnd to ptStart (clockwise)
+    int bChord = 0;        // lines: a chord of an elliptical arc, not a straight edge of the slab
 
     SBoundLines() = default;
     static SBoundLines Line(const SPoint3& start, const SPoint3& end);

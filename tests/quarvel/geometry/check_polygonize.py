@@ -13,6 +13,11 @@ corners overshooting) and a running bond with shared joints, every edge
 covered by a grinding line with the edge's own end points. The size must be
 the face's bounds as shapely has them, and every side of the face that a
 grinding line lies on must be ground.
+
+Scaled blocks: slabs with arc and circle edges drawn in blocks and placed by
+references scaled unevenly (turned and mirrored too), so that their arcs
+are elliptical arcs. The loop must lie within the tolerance of shapely's
+face of the transformed outlines, and measure as the face's bounds.
 """
 import math
 import os
@@ -21,6 +26,7 @@ import subprocess
 import sys
 import tempfile
 
+from shapely import affinity
 from shapely.geometry import LineString, Point, Polygon
 from shapely.ops import polygonize, unary_union
 
@@ -65,6 +71,24 @@ class Plan:
         self.lines = []      # text lines for the tool
         self.curves = []     # shapely LineStrings of the same outlines
         self.grinds = []     # shapely LineStrings of the grinding lines
+        self.blocks = {}     # block name: its outlines, in the block's own coordinates
+
+    def block(self, name, draw):
+        """Defines a block: draw(plan) adds its outlines to a plan of its own."""
+        inner = Plan()
+        draw(inner)
+        self.lines.append(f"BLOCK {name}")
+        self.lines += inner.lines
+        self.lines.append("END")
+        self.blocks[name] = inner.curves
+
+    def insert(self, name, x, y, sx, sy, rotation):
+        """A reference: each axis scaled, then turned, then moved, as the drawing shows it."""
+        self.lines.append(f"INSERT {name} {x!r} {y!r} {sx!r} {sy!r} {rotation!r}")
+        for c in self.blocks[name]:
+            c = affinity.scale(c, sx, sy, origin=(0, 0))
+            c = affinity.rotate(c, rotation, origin=(0, 0), use_radians=True)
+            self.curves.append(affinity.translate(c, x, y))
 
     def line(self, x1, y1, x2, y2):
         self.lines.append(f"LINE {x1!r} {y1!r} {x2!r} {y2!r}")
@@ -367,8 +391,70 @@ def check_ground(name, plan, picks):
     return not failures
 
 
+def scaled_blocks(rng):
+    """References of two blocks at uneven scales, far enough apart that each
+    slab stands alone: a 300 x 300 square capped by a half circle, and a
+    slab with a bulged top edge and a round hole beside it."""
+    p = Plan()
+    def cap(b):
+        b.line(0, 0, 300, 0)
+        b.arc(300, 150, 150, -math.pi / 2, math.pi / 2, ((300, 0), (300, 300)))
+        b.line(300, 300, 0, 300)
+        b.line(0, 300, 0, 0)
+    def bowed(b):
+        b.pline([(0, 0, 0), (500, 0, 0), (500, 200, 0.4), (0, 200, 0)], True)
+        b.circle(800, 100, 80)
+    p.block("CAP", cap)
+    p.block("BOWED", bowed)
+    picks = []
+    scales = [(2, 1), (1, 2.5), (-2, 1), (1.5, -0.5), (3, 1)]
+    for k, (sx, sy) in enumerate(scales):
+        for j, name in enumerate(("CAP", "BOWED")):
+            rotation = rng.choice([0.0, math.pi / 6, math.pi / 2, 2.6])
+            x, y = 6000.0 * k, 6000.0 * j
+            p.insert(name, x, y, sx, sy, rotation)
+            inside = [(100, 150), (400, 160)] if name == "CAP" else [(250, 100), (250, 215), (800, 100)]
+            for bx, by in inside:
+                q = affinity.translate(affinity.rotate(affinity.scale(Point(bx, by), sx, sy, origin=(0, 0)),
+                                                       rotation, origin=(0, 0), use_radians=True), x, y)
+                picks.append((q.x, q.y))
+    return p, picks
+
+
+def check_blocks(name, plan, picks, tolerance):
+    faces = list(polygonize(unary_union(plan.curves)))
+    loops = run_tool(plan, picks)
+    failures, found = [], 0
+    for (x, y), loop in zip(picks, loops):
+        face = next((f for f in faces if f.contains(Point(x, y))), None)
+        if face is None or loop is None:
+            if (face is None) != (loop is None):
+                failures.append(f"pick ({x:.3f}, {y:.3f}): shapely {'a face' if face else 'no face'}, "
+                                f"tool {'a loop' if loop else 'no slab'}")
+            continue
+        found += 1
+        ring = Polygon(loop[0])
+        # Farthest vertex of either outline from the other outline.
+        apart = max(max(face.exterior.distance(Point(v)) for v in ring.exterior.coords),
+                    max(ring.exterior.distance(Point(v)) for v in face.exterior.coords))
+        if apart > tolerance:
+            failures.append(f"pick ({x:.3f}, {y:.3f}): loop {apart:.4f} from the face")
+        minx, miny, maxx, maxy = face.bounds
+        width, height = loop[1][0], loop[1][1]
+        if abs(width - (maxx - minx)) > 0.02 or abs(height - (maxy - miny)) > 0.02:
+            failures.append(f"pick ({x:.3f}, {y:.3f}): size {width} x {height}, shapely {maxx - minx:.4f} x {maxy - miny:.4f}")
+    print(f"{name}: {len(picks)} picks, {found} slabs, {len(failures)} differences")
+    for f in failures[:10]:
+        print("  " + f)
+    return not failures and found > 0
+
+
 def main():
     ok = True
+    for seed in (1, 2, 3):
+        # The chords keep within a tenth of the tolerance (2 by default); the
+        # face's own arcs are sampled 512 to a turn.
+        ok &= check_blocks(f"scaled blocks #{seed}", *scaled_blocks(random.Random(seed)), 0.25)
     for offset in (0.0, 1e6, 1e7):
         rng = random.Random(int(offset) + 7)
         ok &= check_ground(f"ground single slabs at {offset:g}", *single_slabs(rng, offset, 120))

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -11,6 +12,7 @@ namespace {
 using geom::SBoundLines;
 using geom::SPoint3;
 using geomtest::GeomDrawingTest;
+using geomtest::Deg;
 using geomtest::kOther;
 using geomtest::kSlab;
 
@@ -179,7 +181,7 @@ TEST_F(Collect, BlockReferencesArePlacedAsTheDrawingShowsThem)
             OdDbBlockReference::cast(o.get())->setScaleFactors(OdGeScale3d(c.sx, c.sy, 1));
         }
         const std::vector<SBoundLines> p = collect(SPoint3(c.x, c.y));
-        ASSERT_EQ(p.size(), 3u) << c.what;
+        ASSERT_EQ(p.size() == 3u, c.arcs) << c.what << ": an ellipse is drawn as chords";
         ExpectPoint(p[0].ptStart, c.lineStart.x, c.lineStart.y, std::string(c.what) + ": line start");
         ExpectPoint(p[0].ptEnd, c.lineEnd.x, c.lineEnd.y, std::string(c.what) + ": line end");
         if (!c.arcs)
@@ -190,6 +192,75 @@ TEST_F(Collect, BlockReferencesArePlacedAsTheDrawingShowsThem)
         ExpectPoint(p[2].ptStart, c.bulgeStart.x, c.bulgeStart.y, std::string(c.what) + ": bulge arc start");
         ExpectPoint(p[2].ptEnd, c.bulgeEnd.x, c.bulgeEnd.y, std::string(c.what) + ": bulge arc end");
         EXPECT_NEAR(p[2].dRadius, 1, 1e-9) << c.what;
+    }
+}
+
+// Under a non-uniform scale a block's arcs, circles and bulges become
+// elliptical arcs: chords from the arc's mapped start to its mapped end,
+// every vertex on the ellipse, every chord within the tolerance of it.
+TEST_F(Collect, ArcsUnderANonUniformScaleBecomeChordsOfTheirEllipse)
+{
+    struct Case { double sx, sy, rotation; const char* what; };
+    const Case cases[] = {
+        {2, 1, 0, "scale 2, 1"},
+        {1, 3, 0.4, "scale 1, 3, turned"},
+        {-2, 1, 0, "scale 2, 1, mirrored"},
+        {0.5, 4, geom::kHalfPi, "scale 0.5, 4, turned by 90 degrees"},
+    };
+    for (const Case& c : cases) {
+        d.renew();
+        const OdDbObjectId b = d.block(L"E");
+        d.arc(0, 0, 100, Deg(20), Deg(250), kSlab, b);
+        d.circle(500, 0, 50, kSlab, b);
+        d.polyline({{1000, 0, 0.7}, {1200, 0}}, false, kSlab, b);
+        const OdDbObjectId ref = d.insert(b, 10, 20, 1, c.rotation, kOther);
+        OdGeMatrix3d m;
+        {
+            OdDbObjectPtr o = ref.safeOpenObject(OdDb::kForWrite);
+            OdDbBlockReference::cast(o.get())->setScaleFactors(OdGeScale3d(c.sx, c.sy, 1));
+            m = OdDbBlockReference::cast(o.get())->blockTransform();
+        }
+        // Block coordinates of a world point (the transform is affine in the plane).
+        const double det = m(0, 0) * m(1, 1) - m(0, 1) * m(1, 0);
+        auto block = [&](const SPoint3& w) {
+            const double x = w.x - m(0, 3), y = w.y - m(1, 3);
+            return SPoint3((m(1, 1) * x - m(0, 1) * y) / det, (m(0, 0) * y - m(1, 0) * x) / det);
+        };
+        auto world = [&](double x, double y) {
+            return SPoint3(m(0, 0) * x + m(0, 1) * y + m(0, 3), m(1, 0) * x + m(1, 1) * y + m(1, 3));
+        };
+        const std::vector<SBoundLines> p = collect(world(600, 0), 3000);
+        ASSERT_GT(p.size(), 12u) << c.what;
+        // Each piece lies on one of the three curves: distance from its
+        // centre in block coordinates is the radius at both ends, and the
+        // chord's middle is inside the curve by no more than the tolerance.
+        struct Curve { SPoint3 centre; double radius; };
+        SPoint3 bulgeCentre;
+        double bulgeRadius = 0;
+        geom::BulgeToArc(SPoint3(1000, 0), 0.7, SPoint3(1200, 0), bulgeCentre, bulgeRadius);
+        const Curve curves[] = {{{0, 0}, 100}, {{500, 0}, 50}, {bulgeCentre, bulgeRadius}};
+        double worst = 0;
+        for (const SBoundLines& piece : p) {
+            ASSERT_FALSE(piece.bArc) << c.what;
+            const SPoint3 a = block(piece.ptStart), e = block(piece.ptEnd);
+            const Curve* on = nullptr;
+            for (const Curve& k : curves)
+                if (std::fabs(geom::Distance(k.centre, a) - k.radius) < 1e-7 &&
+                    std::fabs(geom::Distance(k.centre, e) - k.radius) < 1e-7)
+                    on = &k;
+            ASSERT_TRUE(on) << c.what << ": a chord end off the ellipse";
+            // The world distance of the chord's middle from the ellipse, along the radius.
+            const SPoint3 mid((a.x + e.x) / 2, (a.y + e.y) / 2);
+            const double t = geom::Angle(on->centre, mid);
+            const SPoint3 onCurve = world(on->centre.x + on->radius * std::cos(t), on->centre.y + on->radius * std::sin(t));
+            const SPoint3 wm((piece.ptStart.x + piece.ptEnd.x) / 2, (piece.ptStart.y + piece.ptEnd.y) / 2);
+            worst = std::max(worst, geom::Distance(onCurve, wm));
+        }
+        EXPECT_LE(worst, g_Environment.dTolerance / 10) << c.what;
+        EXPECT_GT(worst, 0) << c.what << ": chords, not the curve";
+        ExpectPoint(p.front().ptStart, world(100 * std::cos(Deg(20)), 100 * std::sin(Deg(20))).x,
+                    world(100 * std::cos(Deg(20)), 100 * std::sin(Deg(20))).y, std::string(c.what) + ": arc start");
+        ExpectPoint(p.back().ptEnd, world(1200, 0).x, world(1200, 0).y, std::string(c.what) + ": bulge end");
     }
 }
 

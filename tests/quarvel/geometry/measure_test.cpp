@@ -12,6 +12,7 @@ using geom::SPoint3;
 using geomtest::Deg;
 using geomtest::GeomDrawingTest;
 using geomtest::kGrind;
+using geomtest::kOther;
 using geomtest::kSlab;
 
 class Measure : public GeomDrawingTest {};
@@ -93,6 +94,62 @@ TEST_F(Measure, AnAnnularSectorSnapsToItsMiddleRadius)
         } else {
             EXPECT_GT(std::fabs(r.GetSlabWidth() - along), 1) << c.angleDeg;
         }
+    }
+}
+
+// A 300 x 300 rectangle capped on the right by a half circle (450 x 300 in
+// the block), drawn by references of several scales: an elliptical cap
+// measures as the ellipse reaches.
+TEST_F(Measure, ABlockScaledUnevenlyMeasuresToItsEllipticalCap)
+{
+    struct Case { double sx, sy, rotationDeg; double width, height; const char* what; };
+    const Case cases[] = {
+        {2, 1, 0, 900, 300, "scale 2, 1"},
+        {1, 2, 0, 450, 600, "scale 1, 2"},
+        {-2, 1, 0, 900, 300, "scale 2, 1, mirrored"},
+        {2, 1, 30, 900, 300, "scale 2, 1, turned by 30 degrees, labelled along it"},
+        {3, 0.5, 90, 1350, 150, "scale 3, 0.5, turned by 90 degrees, labelled along it"},
+        {2, 2, 0, 900, 600, "uniform scale 2: the cap stays a half circle"},
+    };
+    for (const Case& c : cases) {
+        d.renew();
+        const OdDbObjectId b = d.block(L"CAP");
+        d.line(0, 0, 300, 0, kSlab, b);
+        d.arc(300, 150, 150, -M_PI / 2, M_PI / 2, kSlab, b);
+        d.line(300, 300, 0, 300, kSlab, b);
+        d.line(0, 300, 0, 0, kSlab, b);
+        const OdDbObjectId ref = d.insert(b, 5000, 7000, 1, Deg(c.rotationDeg), kOther);
+        OdGeMatrix3d m;
+        {
+            OdDbObjectPtr o = ref.safeOpenObject(OdDb::kForWrite);
+            OdDbBlockReference::cast(o.get())->setScaleFactors(OdGeScale3d(c.sx, c.sy, 1));
+            m = OdDbBlockReference::cast(o.get())->blockTransform();
+        }
+        OdGePoint3d pick(100, 150, 0);
+        pick.transformBy(m);
+        const CSlabRegion r(SPoint3(pick.x, pick.y), Deg(c.rotationDeg));
+        ASSERT_TRUE(r.Found()) << c.what;
+        EXPECT_NEAR(r.GetSlabWidth(), c.width, 1e-4) << c.what;
+        EXPECT_NEAR(r.GetSlabHeight(), c.height, 1e-4) << c.what;
+    }
+    // A round slab drawn at scale 2, 1 is an ellipse: its chords are no
+    // straight edges to snap the measuring angle to.
+    for (double angleDeg : {0.0, 3.0, 40.0}) {
+        d.renew();
+        const OdDbObjectId b = d.block(L"ROUND");
+        d.circle(0, 0, 100, kSlab, b);
+        const OdDbObjectId ref = d.insert(b, 3000, 0, 1, 0, kOther);
+        {
+            OdDbObjectPtr o = ref.safeOpenObject(OdDb::kForWrite);
+            OdDbBlockReference::cast(o.get())->setScaleFactors(OdGeScale3d(2, 1, 1));
+        }
+        const CSlabRegion r(SPoint3(3010, 5), Deg(angleDeg));
+        ASSERT_TRUE(r.Found()) << angleDeg;
+        const double t = Deg(angleDeg), c = std::cos(t), s = std::sin(t);
+        // Chords keep within a tenth of the tolerance on each side of the extent.
+        const double tol = angleDeg == 0 ? 1e-4 : 2 * g_Environment.dTolerance / 10;
+        EXPECT_NEAR(r.GetSlabWidth(), 2 * std::sqrt(200 * 200 * c * c + 100 * 100 * s * s), tol) << angleDeg;
+        EXPECT_NEAR(r.GetSlabHeight(), 2 * std::sqrt(200 * 200 * s * s + 100 * 100 * c * c), tol) << angleDeg;
     }
 }
 

@@ -1,6 +1,7 @@
 // Test tool: reads a floor plan (LINE, ARC, CIRCLE, PLINE, GRIND, ERROR and
-// PICK lines), draws it on the outline layer of a fresh drawing (GRIND lines
-// on the edge-grinding layer) and prints, for every pick, the slab loop found
+// PICK lines; BLOCK name ... END defines a block of such lines, INSERT name x
+// y sx sy rotation places it), draws it on the outline layer of a fresh
+// drawing (GRIND lines on the edge-grinding layer) and prints, for every pick, the slab loop found
 // around it as a ring of points (arcs sampled in their direction of travel)
 // followed by its measurement (SIZE width height up down left right), or
 // NONE with the reason.
@@ -69,19 +70,31 @@ int main(int argc, char** argv)
     SetLineFilter(kGrindFilter, grind.BuildLineFilter());
 
     std::vector<geom::SPoint3> picks;
+    OdDbObjectId block;   // the block being defined, or null for model space
     for (std::string line; std::getline(in, line);) {
         std::istringstream s(line);
         std::string kind;
         s >> kind;
         double a = 0, b = 0, c = 0, e = 0, f = 0;
+        std::string name;
         if (kind == "LINE" && s >> a >> b >> c >> e) {
-            d.line(a, b, c, e, kSlab);
+            d.line(a, b, c, e, kSlab, block);
         } else if (kind == "GRIND" && s >> a >> b >> c >> e) {
-            d.line(a, b, c, e, kGrind);
+            d.line(a, b, c, e, kGrind, block);
         } else if (kind == "ARC" && s >> a >> b >> c >> e >> f) {
-            d.arc(a, b, c, e, f, kSlab);
+            d.arc(a, b, c, e, f, kSlab, block);
         } else if (kind == "CIRCLE" && s >> a >> b >> c) {
-            d.circle(a, b, c, kSlab);
+            d.circle(a, b, c, kSlab, block);
+        } else if (kind == "BLOCK" && s >> name) {
+            block = d.block(std::wstring(name.begin(), name.end()).c_str());
+        } else if (kind == "END") {
+            block = OdDbObjectId();
+        } else if (kind == "INSERT" && s >> name >> a >> b >> c >> e >> f) {
+            OdDbObjectPtr table = d.db->getBlockTableId().safeOpenObject(OdDb::kForRead);
+            const OdDbObjectId def = OdDbSymbolTable::cast(table.get())->getAt(OdString(std::wstring(name.begin(), name.end())));
+            const OdDbObjectId ref = d.insert(def, a, b, 1, f, qvtest::Style());
+            OdDbObjectPtr o = ref.safeOpenObject(OdDb::kForWrite);
+            OdDbBlockReference::cast(o.get())->setScaleFactors(OdGeScale3d(c, e, 1));
         } else if (kind == "PLINE") {
             // PLINE closed x y bulge x y bulge ...
             int closed = 0;
@@ -89,7 +102,7 @@ int main(int argc, char** argv)
             std::vector<std::vector<double>> v;
             while (s >> a >> b >> c)
                 v.push_back({a, b, c});
-            d.polyline(v, closed != 0, kSlab);
+            d.polyline(v, closed != 0, kSlab, block);
         } else if (kind == "ERROR" && s >> a) {
             // ERROR e: the intersection tolerance setting, paper units
             g_Environment.Error = a;
