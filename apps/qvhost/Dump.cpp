@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "DumpKinds.h"
 #include "Json.h"
 #include "QvHost.h"
 #include "host/IcDbPropertyDump.h"
@@ -177,6 +178,7 @@ std::string EntityLine(const OdDbEntity* e) {
         j.text("originalClass", Utf8(px->originalClassName()))
             .text("originalDxfName", Utf8(px->originalDxfName()))
             .integer("dataSize", static_cast<long long>(px->data().size()));
+    } else if (KindFields(j, e)) {
     } else {
         OdSmartPtr<IcDbPropertyDump> dumper(
             static_cast<IcDbPropertyDump*>(e->queryX(IcDbPropertyDump::desc())), kOdRxObjAttach);

@@ -25,6 +25,7 @@
 #include "oddb/OdDbLine.h"
 #include "oddb/OdDbPoint.h"
 #include "oddb/OdDbPolyline.h"
+#include "oddb/OdDb2dPolyline.h"
 #include "oddb/OdDbText.h"
 #include "oddb/OdDbTextStyleTable.h"
 #include "win/Codepage.h"
@@ -412,6 +413,15 @@ sds_resbuf* objectDataList(const OdDbObject* object, const sds_resbuf* apps)
             }
             // The vertices lie in the polyline's own plane; its extrusion says which.
             const OdGeVector3d n = pl->normal();
+            b.point(210, OdGePoint3d(n.x, n.y, n.z));
+        } else if (const OdDb2dPolyline* p2 = OdDb2dPolyline::cast(e)) {
+            // The header of an old-style polyline; its vertices are its own.
+            b.shrt(66, 1);
+            b.point(10, OdGePoint3d(0, 0, p2->elevation()));
+            b.shrt(70, (p2->isClosed() ? 1 : 0) | (p2->isLinetypeGenerationOn() ? 128 : 0));
+            b.real(40, p2->defaultStartWidth());
+            b.real(41, p2->defaultEndWidth());
+            const OdGeVector3d n = p2->normal();
             b.point(210, OdGePoint3d(n.x, n.y, n.z));
         } else if (const OdDbBlockReference* ref = OdDbBlockReference::cast(e)) {
             b.shrt(66, ref->attributeIds().isEmpty() ? 0 : 1);

@@ -8,6 +8,7 @@
 #include "host/impl/EntityData.h"
 #include "host/impl/ScriptText.h"
 #include "host/impl/Wildcard.h"
+#include "oddb/OdDb2dPolyline.h"
 #include "oddb/OdDbEntity.h"
 #include "win/Codepage.h"
 
@@ -131,7 +132,10 @@ bool testNode(const Node& n, const Facts& f)
     switch (n.code) {
     case 0: {
         if (n.valueKind != RTSTR) return false;
-        const bool m = testString(n, dxfTypeName(f.entity).str());
+        // An old-style 2D polyline is taken wherever lightweight ones are:
+        // the same figure, held the older way.
+        const bool m = testString(n, dxfTypeName(f.entity).str()) ||
+                       (OdDb2dPolyline::cast(f.entity) && testString(n, L"LWPOLYLINE"));
         return n.op[0] == "!=" || n.op[0] == "/=" || n.op[0] == "<>" ? !m : m;
     }
     case 8: {

@@ -30,6 +30,7 @@
 #include "oddb/OdDbObjectIterator.h"
 #include "oddb/OdDbPoint.h"
 #include "oddb/OdDbPolyline.h"
+#include "oddb/OdDb2dPolyline.h"
 #include "oddb/OdDbProxyEntity.h"
 #include "oddb/OdDbRegAppTable.h"
 #include "oddb/OdDbRegAppTableRecord.h"

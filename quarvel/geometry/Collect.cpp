@@ -28,6 +28,45 @@ SPoint3 PointOf(const sds_resbuf* rb) { return SPoint3(rb->resval.rpoint); }
 
 SPoint3 PointOf(const OdGePoint3d& p) { return SPoint3(p.x, p.y, p.z); }
 
+// The data list an old-style 2D polyline would have as a lightweight one:
+// its drawn vertices with their widths and bulges, in its own plane.
+sds_resbuf* LightweightListOf(const OdDb2dPolyline* polyline)
+{
+    const OdDbPolylinePtr p = polyline->asPolyline();
+    sds_resbuf* head = icutBuildList(RTDXF0, "LWPOLYLINE", 90, static_cast<int>(p->numVerts()), 70,
+                                     p->isClosed() ? 1 : 0, 38, p->elevation(), 0);
+    sds_resbuf* tail = head;
+    auto append = [&tail](sds_resbuf* more) {
+        while (tail->rbnext)
+            tail = tail->rbnext;
+        tail->rbnext = more;
+    };
+    for (unsigned i = 0; i < p->numVerts(); ++i) {
+        OdGePoint2d q;
+        p->getPointAt(i, q);
+        double sw = 0, ew = 0;
+        p->getWidthsAt(i, sw, ew);
+        const sds_point v = {q.x, q.y, 0};
+        append(icutBuildList(10, v, 40, sw, 41, ew, 42, p->getBulgeAt(i), 0));
+    }
+    const OdGeVector3d n = p->normal();
+    const sds_point normal = {n.x, n.y, n.z};
+    append(icutBuildList(210, normal, 0));
+    return head;
+}
+
+// The lightweight form of the old-style 2D polyline a name stands for; null
+// for anything else.
+sds_resbuf* LightweightListOf(const sds_name name)
+{
+    OdDbObjectId id;
+    if (oddbGetObjectId(id, name) != eOk || id.isNull())
+        return nullptr;
+    OdDbObjectPtr object = id.openObject(OdDb::kForRead);
+    const OdDb2dPolyline* polyline = OdDb2dPolyline::cast(object.get());
+    return polyline ? LightweightListOf(polyline) : nullptr;
+}
+
 // Pieces of one entity's data list: LINE, ARC and CIRCLE here, LWPOLYLINE
 // through DecomposePolyline.
 void AppendFromList(std::vector<SBoundLines>& pieces, const sds_resbuf* list, const CString& type)
@@ -164,6 +203,13 @@ int CollectBoundaryPieces(const SPoint3& pick, const sds_resbuf* filter, double 
             continue;
         CString type;
         GetEntityString(list, 0, type);
+        // An old-style 2D polyline counts as the lightweight one it equals.
+        if (type.CompareNoCase("POLYLINE") == 0)
+            if (sds_resbuf* lightweight = LightweightListOf(e)) {
+                icutRelRb(list);
+                list = lightweight;
+                type = "LWPOLYLINE";
+            }
         AppendFromList(pieces, list, type);
         icutRelRb(list);
         if (type.CompareNoCase("INSERT") == 0)
@@ -282,12 +328,13 @@ int DecomposeBlockReference(std::vector<SBoundLines>& pieces, const sds_name ref
                 AppendMappedArc(pieces, map, c, p0, pPi, r);
                 AppendMappedArc(pieces, map, c, pPi, p0, r);
             }
-        } else if (OdDbPolyline::cast(e.get())) {
+        } else if (OdDbPolyline::cast(e.get()) || OdDb2dPolyline::cast(e.get())) {
             // The polyline's pieces in the block's plane, then each mapped.
             sds_name name;
             if (oddbGetAdsName(name, it->objectId()) != eOk)
                 continue;
-            sds_resbuf* list = icdbEntGet(name);
+            const OdDb2dPolyline* old = OdDb2dPolyline::cast(e.get());
+            sds_resbuf* list = old ? LightweightListOf(old) : icdbEntGet(name);
             std::vector<SBoundLines> own;
             DecomposePolyline(own, list);
             icutRelRb(list);

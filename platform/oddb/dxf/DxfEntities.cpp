@@ -16,30 +16,6 @@ constexpr double kPi = 3.14159265358979323846;
 double deg(double rad) { return rad * 180.0 / kPi; }
 double rad(double d) { return d * kPi / 180.0; }
 
-// x, y, z of a point whose x is at tags[i]; y and z follow with code + 10, + 20.
-OdGePoint3d readPoint(const Record& r, size_t& i) {
-  const Tag& t = r.tags[i];
-  double c[3] = {t.toDouble(), 0, 0};
-  for (int k = 1; k <= 2 && i + 1 < r.tags.size() && r.tags[i + 1].code == t.code + 10 * k; ++k)
-    c[k] = r.tags[++i].toDouble();
-  return OdGePoint3d(c[0], c[1], c[2]);
-}
-
-OdGeVector3d readVector(const Record& r, size_t& i) {
-  OdGePoint3d p = readPoint(r, i);
-  return OdGeVector3d(p.x, p.y, p.z);
-}
-
-void writePoint(TagWriter& w, int code, const OdGePoint3d& p) { w.point(code, p.x, p.y, p.z); }
-
-void writeNormal(TagWriter& w, const OdGeVector3d& n) {
-  if (!isWorldZ(n)) w.point(210, n.x, n.y, n.z);
-}
-
-void writeThickness(TagWriter& w, double t) {
-  if (t != 0) w.real(39, t);
-}
-
 // ---- LINE
 void readLine(OdDbEntity* e, const Record& r, ReadCtx& c) {
   OdDbLine* l = static_cast<OdDbLine*>(e);
@@ -435,8 +411,46 @@ const EntityType kTypes[] = {
 
 }  // namespace
 
+OdGePoint3d readPoint(const Record& r, size_t& i) {
+  const Tag& t = r.tags[i];
+  double c[3] = {t.toDouble(), 0, 0};
+  for (int k = 1; k <= 2 && i + 1 < r.tags.size() && r.tags[i + 1].code == t.code + 10 * k; ++k)
+    c[k] = r.tags[++i].toDouble();
+  return OdGePoint3d(c[0], c[1], c[2]);
+}
+
+OdGeVector3d readVector(const Record& r, size_t& i) {
+  OdGePoint3d p = readPoint(r, i);
+  return OdGeVector3d(p.x, p.y, p.z);
+}
+
+void writePoint(TagWriter& w, int code, const OdGePoint3d& p) { w.point(code, p.x, p.y, p.z); }
+
+void writeNormal(TagWriter& w, const OdGeVector3d& n) {
+  if (!isWorldZ(n)) w.point(210, n.x, n.y, n.z);
+}
+
+void writeThickness(TagWriter& w, double t) {
+  if (t != 0) w.real(39, t);
+}
+
+namespace {
+
+// Kinds registered from their own files; a function's static, so that it is
+// there before any registration runs.
+std::vector<EntityType>& registeredTypes() {
+  static std::vector<EntityType> types;
+  return types;
+}
+
+}  // namespace
+
+void registerEntityType(const EntityType& type) { registeredTypes().push_back(type); }
+
 const EntityType* entityTypeByName(std::string_view dxfName) {
   for (const EntityType& t : kTypes)
+    if (dxfName == t.dxfName) return &t;
+  for (const EntityType& t : registeredTypes())
     if (dxfName == t.dxfName) return &t;
   return nullptr;
 }
@@ -444,6 +458,8 @@ const EntityType* entityTypeByName(std::string_view dxfName) {
 const EntityType* entityTypeOf(const OdDbEntity* e) {
   OdRxClass* cls = e->isA();
   for (const EntityType& t : kTypes)
+    if (t.desc() == cls) return &t;
+  for (const EntityType& t : registeredTypes())
     if (t.desc() == cls) return &t;
   return nullptr;
 }

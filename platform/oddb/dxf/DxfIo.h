@@ -97,11 +97,36 @@ struct EntityType {
   void (*read)(OdDbEntity* e, const Record& r, ReadCtx& c);
   // Writes the type's group codes after the common ones.
   void (*write)(const OdDbEntity* e, WriteCtx& c);
+  // For one DXF name that stands for several classes: the class this record
+  // makes (null: create).
+  OdDbEntityPtr (*createFor)(const Record& r) = nullptr;
+  // Records of the entity's own that follow it (VERTEX ... SEQEND): reads
+  // those of recs[from, to) that belong to it and answers the index after them.
+  size_t (*readFollowing)(OdDbEntity* e, const std::vector<Record>& recs, size_t from, size_t to,
+                          ReadCtx& c) = nullptr;
+  // Writes those records after the entity's own.
+  void (*writeFollowing)(const OdDbEntity* e, WriteCtx& c) = nullptr;
 };
 
 const EntityType* entityTypeByName(std::string_view dxfName);
 // The type of exactly this entity's class; null for other classes.
 const EntityType* entityTypeOf(const OdDbEntity* e);
+
+// Entity kinds defined in their own source files join the table through a
+// static registration there.
+void registerEntityType(const EntityType& type);
+struct EntityTypeRegistration {
+  explicit EntityTypeRegistration(const EntityType& type) { registerEntityType(type); }
+};
+
+// Shared by the entity types: a point whose x is at r.tags[i] (y and z follow
+// as code + 10 and + 20; i moves to the last one read), and the optional
+// groups every planar entity writes.
+OdGePoint3d readPoint(const Record& r, size_t& i);
+OdGeVector3d readVector(const Record& r, size_t& i);
+void writePoint(TagWriter& w, int code, const OdGePoint3d& p);
+void writeNormal(TagWriter& w, const OdGeVector3d& n);  // 210 unless the world z
+void writeThickness(TagWriter& w, double t);            // 39 unless 0
 
 // The group codes every entity has (layer, colour, linetype ...) and its
 // extended data; answers false for a tag that is not one of them.

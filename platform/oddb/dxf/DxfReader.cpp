@@ -371,9 +371,12 @@ private:
         while (i + 1 < to && (recs[i + 1].type == "ATTRIB" || recs[i + 1].type == "SEQEND")) ++i;
         continue;
       }
-      OdDbEntityPtr e = type->create();
+      OdDbEntityPtr e = type->createFor ? type->createFor(r) : type->create();
+      if (type->createFor) type = e.isNull() ? nullptr : entityTypeOf(e);  // the made class reads itself
+      if (!type) continue;
       c_.addEntity(recordHandle(r), owner, e);
       type->read(e.get(), r, c_);
+      if (type->readFollowing) i = type->readFollowing(e.get(), recs, i + 1, to, c_) - 1;
       if (r.type == "INSERT") {
         OdDbBlockReference* ref = static_cast<OdDbBlockReference*>(e.get());
         size_t k = i + 1;

@@ -350,6 +350,7 @@ private:
       writeEntityHead(e, type->dxfName, c, owner);
       type->write(e, c);
       writeEntityTail(e, c);
+      if (type->writeFollowing) type->writeFollowing(e, c);
       if (const OdDbBlockReference* ref = OdDbBlockReference::cast(e)) writeAttributes(c, ref);
       return;
     }

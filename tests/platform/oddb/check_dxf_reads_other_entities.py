@@ -51,7 +51,8 @@ def main():
                 continue
             got = json.loads(run.stdout)
             types = [e["type"] for e in got["entities"]]
-            want = ["LINE", "TEXT", "INSERT"] if version == "R12" else ["LINE", "TEXT", "LWPOLYLINE", "INSERT"]
+            want = (["LINE", "POLYLINE", "TEXT", "INSERT"] if version == "R12"
+                    else ["LINE", "POLYLINE", "TEXT", "LWPOLYLINE", "INSERT"])
             if types != want:
                 failures.append(f"{version}: entities {types}, expected {want}")
             if "B" not in got["blocks"] or [e["type"] for e in got["blocks"]["B"]["entities"]] != ["CIRCLE"]:

@@ -363,17 +363,18 @@ TEST(DxfDatabase, ReadsWhatRealFilesContain) {
       "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
   OdDbDatabasePtr db = readText(r12);
   std::vector<OdDbEntityPtr> ents = modelSpace(*db);
-  ASSERT_EQ(ents.size(), 3u);
+  ASSERT_EQ(ents.size(), 4u);
   OdDbLinePtr line = as<OdDbLine>(ents[0]);
   ASSERT_FALSE(line.isNull());
   expectPoint(line->endPoint(), OdGePoint3d(3, 4, 0), "line end");
   EXPECT_EQ(line->layer(), L"WALLS");
   EXPECT_FALSE(line->handle().isNull());
   EXPECT_NE(line->handle(), ents[1]->handle());
-  EXPECT_EQ(as<OdDbText>(ents[2])->textString(), L"R12 text");
+  ASSERT_EQ(as<OdDb2dPolyline>(ents[1])->numVerts(), 1u);
+  EXPECT_EQ(as<OdDbText>(ents[3])->textString(), L"R12 text");
   // Extended data of an application the file did not register: kept, and the
   // application registered.
-  std::vector<std::pair<int, std::string>> xd = xdataItems(ents[1]);
+  std::vector<std::pair<int, std::string>> xd = xdataItems(ents[2]);
   ASSERT_EQ(xd.size(), 2u);
   EXPECT_EQ(xd[0], (std::pair<int, std::string>(1001, "NOT_REGISTERED")));
   EXPECT_EQ(xd[1], (std::pair<int, std::string>(1000, "kept")));
@@ -383,7 +384,7 @@ TEST(DxfDatabase, ReadsWhatRealFilesContain) {
   EXPECT_FALSE(db->getLayerZeroId().isNull());
   EXPECT_FALSE(db->getGroupDictionaryId().isNull());
   OdDbDatabasePtr again = readText(dxf::writeDxf(*db));
-  EXPECT_EQ(modelSpace(*again).size(), 3u);
+  EXPECT_EQ(modelSpace(*again).size(), 4u);
 }
 
 TEST(DxfDatabase, AnAlignedTextWithoutItsAlignmentPointAlignsOnItsPosition) {

@@ -152,7 +152,8 @@ std::string entity(const OdDbEntity* e) {
     own = ",\"text\":" + str(lb->text) + ",\"position\":" + pt(lb->position) + ",\"height\":" + num(lb->height) +
           ",\"flags\":" + std::to_string(lb->flags);
   } else {
-    type = OdString(e->isA()->name()).toUtf8();
+    const OdString dxfName = e->isA()->dxfName();
+    type = (dxfName.isEmpty() ? OdString(e->isA()->name()) : dxfName).toUtf8();
   }
   return "{\"handle\":" + hex(e->handle()) + ",\"type\":\"" + type + "\",\"layer\":" + str(e->layer()) +
          ",\"color\":" + std::to_string(e->colorIndex()) + ",\"linetype\":" + str(e->linetype()) +

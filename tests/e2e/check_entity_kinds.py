@@ -1,0 +1,149 @@
+"""The entity kinds of real drawings beyond the basic ones, each in a drawing
+made with ezdxf: qvhost reads it (dump lists its fields as ezdxf reads them),
+writes it back with its handle and fields, knows its extents (a window just
+round ezdxf's bounding box selects it, one a little smaller on any side does
+not), selects it by pick, crossing window and fence but not by a pick beside
+it, and moves and erases it."""
+import math
+
+import ezdxf
+import ezdxf.bbox
+
+import e2e
+from e2e import check, entities, near
+
+
+def vertices_2d(e):
+    return [[v.dxf.location.x, v.dxf.location.y, v.dxf.bulge, v.dxf.start_width, v.dxf.end_width]
+            for v in e.vertices]
+
+
+def centre_line_box(e):
+    """The box of a polyline's segments and arcs, its widths left out."""
+    b = ezdxf.bbox.extents(e.virtual_entities(), fast=False)
+    return (b.extmin.x, b.extmin.y, b.extmax.x, b.extmax.y)
+
+
+# Each kind: what it is, how ezdxf draws it, its fields as ezdxf reads them,
+# the dump's fields for the same, a point on it and a point inside its box
+# but off it (farther than the pick box); its box when not ezdxf's own.
+KINDS = [
+    {
+        "name": "POLYLINE 2D with a bulge and widths",
+        "type": "POLYLINE",
+        "make": lambda msp: msp.add_polyline2d(
+            [(0, 0, 1, 2, 0.5), (100, 0, 2, 1, 0), (100, 60, 0, 0, -0.25), (0, 60, 0, 0, 0)], format="xyseb",
+            close=True, dxfattribs={"layer": "WALLS", "color": 3}),
+        "fields": lambda e: {"closed": e.is_closed, "vertices": vertices_2d(e)},
+        "dump": lambda r: {"closed": r["closed"],
+                           "vertices": [v + w for v, w in zip(r["vertices"], r["widths"])]},
+        "on": (100, 30),
+        "off": (50, 30),
+        "box": centre_line_box,
+    },
+    {
+        "name": "POLYLINE 2D open, facing down",
+        "type": "POLYLINE",
+        "make": lambda msp: msp.add_polyline2d([(0, 0), (40, 0), (40, 20)],
+                                               dxfattribs={"extrusion": (0, 0, -1)}),
+        "fields": lambda e: {"closed": e.is_closed, "vertices": vertices_2d(e)},
+        "dump": lambda r: {"closed": r["closed"],
+                           "vertices": [v + w for v, w in zip(r["vertices"], r["widths"])]},
+        "on": (-20, 0),
+        "off": (-20, 10),
+        "box": centre_line_box,
+    },
+]
+
+
+def ezdxf_box(e):
+    b = ezdxf.bbox.extents([e], fast=False)
+    return (b.extmin.x, b.extmin.y, b.extmax.x, b.extmax.y)
+
+
+def drawing(w, kind):
+    doc = ezdxf.new("R2000")
+    doc.layers.add("WALLS")
+    e = kind["make"](doc.modelspace())
+    path = w.file("kind.dxf")
+    doc.saveas(path)
+    return path, doc, e
+
+
+def survivors(w, kind, path, lines):
+    """Runs lines on the drawing, saves it and answers its entities of the kind, as ezdxf reads them."""
+    out = w.file("after.dxf")
+    status, transcript, err = w.script(lines, inp=path, out=out)
+    check(status == 0, "%s: %r exits 0: %s" % (kind["name"], lines, err))
+    return [e for e in ezdxf.readfile(out).modelspace() if e.dxftype() == kind["type"]], transcript
+
+
+def point(p):
+    return "%r,%r" % p
+
+
+def check_kind(w, kind):
+    name = kind["name"]
+    path, doc, made = drawing(w, kind)
+    want = kind["fields"](made)
+
+    # Read: the dump lists it with the fields ezdxf reads.
+    records = entities(w.dump(path), kind["type"])
+    check(len(records) == 1, "%s: dump lists it once: %r" % (name, records))
+    if records:
+        check(records[0]["handle"] == made.dxf.handle, "%s: its handle %r" % (name, records[0]["handle"]))
+        got = kind["dump"](records[0])
+        check(all(near(got[k], v, 1e-9) if not isinstance(v, bool) else got[k] == v for k, v in want.items()),
+              "%s: dump fields %r, ezdxf reads %r" % (name, got, want))
+
+    # Written back unchanged: the same handle and fields, to ezdxf.
+    kept, _ = survivors(w, kind, path, [])
+    check(len(kept) == 1 and kept[0].dxf.handle == made.dxf.handle, "%s: written back with its handle" % name)
+    if kept:
+        again = kind["fields"](kept[0])
+        check(all(near(again[k], v, 1e-9) if not isinstance(v, bool) else again[k] == v for k, v in want.items()),
+              "%s: written back as %r, read as %r" % (name, again, want))
+        check(ezdxf.readfile(w.file("after.dxf")).audit().has_errors is False, "%s: ezdxf audits it clean" % name)
+
+    # Extents: windows just outside and just inside ezdxf's box.
+    box_of = kind.get("box", ezdxf_box)
+    x0, y0, x1, y1 = box_of(made)
+    grow = 0.01
+    window = "W %r,%r %r,%r" % (x0 - grow, y0 - grow, x1 + grow, y1 + grow)
+    left, _ = survivors(w, kind, path, ["ERASE", window, ""])
+    check(left == [], "%s: a window round its box (%r) selects it" % (name, (x0, y0, x1, y1)))
+    for side in range(4):
+        b = [x0 - grow, y0 - grow, x1 + grow, y1 + grow]
+        b[side] += 2 * grow if side < 2 else -2 * grow
+        left, _ = survivors(w, kind, path, ["ERASE", "W %r,%r %r,%r" % tuple(b), ""])
+        check(len(left) == 1, "%s: a window short of its box on side %d does not select it" % (name, side))
+
+    # Pick, crossing and fence on it; a pick beside it misses.
+    ox, oy = kind["on"]
+    ways = [("pick", point(kind["on"]), 0),
+            ("crossing", "C %r,%r %r,%r" % (ox - 1, oy - 1, ox + 1, oy + 1), 0),
+            ("fence", "F %r,%r %r,%r" % (ox - 2, oy - 3, ox + 2, oy + 3), 0),
+            ("pick beside", point(kind["off"]), 1)]
+    for how, answer, remaining in ways:
+        left, transcript = survivors(w, kind, path, ["ERASE", answer, ""])
+        check(len(left) == remaining, "%s: ERASE by %s leaves %d, expected %d\n%s"
+              % (name, how, len(left), remaining, transcript[-300:]))
+
+    # Moved: its box moves with it, its handle stays.
+    moved, _ = survivors(w, kind, path, ["MOVE", window, "", "0,0", "10,5"])
+    check(len(moved) == 1, "%s: still there after MOVE" % name)
+    if moved:
+        check(near(box_of(moved[0]), (x0 + 10, y0 + 5, x1 + 10, y1 + 5), 1e-6),
+              "%s: moved box %r from %r" % (name, box_of(moved[0]), (x0, y0, x1, y1)))
+        check(moved[0].dxf.handle == made.dxf.handle, "%s: keeps its handle when moved" % name)
+
+
+def main():
+    with e2e.Work() as w:
+        for kind in KINDS:
+            check_kind(w, kind)
+    e2e.finish()
+
+
+if __name__ == "__main__":
+    main()
