@@ -129,6 +129,8 @@ public:
     void setFilerType(FilerType t) { m_type = t; }
     OdResult filerStatus() const { return m_status; }
     void resetFilerStatus() { m_status = eOk; }
+    // Whether a NaN or an infinity was written since the filer was made.
+    bool wroteNonFinite() const { return m_nonFinite; }
     OdDbDatabase* database() const { return m_db; }
     void setDatabase(OdDbDatabase* db) { m_db = db; }
     // Maps handles read by rdObjectId (used when copying between databases).
@@ -181,6 +183,7 @@ public:
 private:
     void put(const void* p, std::size_t n) { m_buf.append(static_cast<const char*>(p), n); }
     void tag(char t) { m_buf.push_back(t); }
+    void putReal(const double& v);
     // Checks the next item's tag and that n bytes follow; on failure sets the status.
     bool take(char t, std::size_t n);
     void get(void* p, std::size_t n);
@@ -189,6 +192,7 @@ private:
     std::string m_buf;
     std::size_t m_pos = 0;
     OdResult m_status = eOk;
+    bool m_nonFinite = false;
     OdDbDatabase* m_db;
     FilerType m_type;
     OdDbObjectId (*m_xlate)(void*, const OdDbHandle&) = nullptr;

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -211,29 +212,33 @@ void OdDbMemoryFiler::wrInt8(OdInt8 v) { tag(tInt8); put(&v, 1); }
 void OdDbMemoryFiler::wrInt16(OdInt16 v) { tag(tInt16); put(&v, 2); }
 void OdDbMemoryFiler::wrInt32(OdInt32 v) { tag(tInt32); put(&v, 4); }
 void OdDbMemoryFiler::wrInt64(OdInt64 v) { tag(tInt64); put(&v, 8); }
-void OdDbMemoryFiler::wrDouble(double v) { tag(tDouble); put(&v, 8); }
+void OdDbMemoryFiler::putReal(const double& v) {
+    if (!std::isfinite(v)) m_nonFinite = true;
+    put(&v, 8);
+}
+void OdDbMemoryFiler::wrDouble(double v) { tag(tDouble); putReal(v); }
 void OdDbMemoryFiler::wrPoint2d(const OdGePoint2d& v) {
     tag(tPoint2);
-    put(&v.x, 8);
-    put(&v.y, 8);
+    putReal(v.x);
+    putReal(v.y);
 }
 void OdDbMemoryFiler::wrPoint3d(const OdGePoint3d& v) {
     tag(tPoint3);
-    put(&v.x, 8);
-    put(&v.y, 8);
-    put(&v.z, 8);
+    putReal(v.x);
+    putReal(v.y);
+    putReal(v.z);
 }
 void OdDbMemoryFiler::wrVector3d(const OdGeVector3d& v) {
     tag(tVector3);
-    put(&v.x, 8);
-    put(&v.y, 8);
-    put(&v.z, 8);
+    putReal(v.x);
+    putReal(v.y);
+    putReal(v.z);
 }
 void OdDbMemoryFiler::wrScale3d(const OdGeScale3d& v) {
     tag(tScale3);
-    put(&v.sx, 8);
-    put(&v.sy, 8);
-    put(&v.sz, 8);
+    putReal(v.sx);
+    putReal(v.sy);
+    putReal(v.sz);
 }
 void OdDbMemoryFiler::wrString(const OdString& v) {
     std::string u = v.toUtf8();

@@ -24,6 +24,9 @@ const char kXDataPoint[] = "QV_XDATA_POINT";
 
 namespace {
 
+// The highest row the table is drawn with.
+const double kMaxBodyHeight = 1000000.0;
+
 CString Narrow(const OdString& s) { return CString(s.toGbk().c_str()); }
 
 // The template's attribute definitions, in the order of the file.
@@ -93,6 +96,12 @@ void CDlgSummaryMain::DoDataExchange(CDataExchange* pDX)
     // mirrored table: refused like a value that does not parse.
     if (pDX->m_bSaveAndValidate && !(std::isfinite(m_dBodyHeight) && m_dBodyHeight > 0)) {
         AfxMessageBox(GBK("表体高度必须大于0"), MB_ICONEXCLAMATION);
+        pDX->Fail();
+    }
+    // The table's scale and corners grow with the row height; beyond this they
+    // would no longer be numbers a drawing can hold.
+    if (pDX->m_bSaveAndValidate && m_dBodyHeight > kMaxBodyHeight) {
+        AfxMessageBox(GBK("表体高度不能大于1000000"), MB_ICONEXCLAMATION);
         pDX->Fail();
     }
     DDX_CBIndex(pDX, IDC_CORNER, m_nCorner);

@@ -72,8 +72,8 @@ bool readCircleTag(CircleFields& f, const Record& r, size_t& i) {
     case 10: f.center = readPoint(r, i); return true;
     case 40: f.radius = r.tags[i].toDouble(); return true;
     case 39: f.thickness = r.tags[i].toDouble(); return true;
-    case 50: f.start = rad(r.tags[i].toDouble()); return true;
-    case 51: f.end = rad(r.tags[i].toDouble()); return true;
+    case 50: f.start = rad(r.tags[i].toAngle()); return true;
+    case 51: f.end = rad(r.tags[i].toAngle()); return true;
     case 210: f.normal = readVector(r, i); return true;
     default: return false;
   }
@@ -200,10 +200,10 @@ bool readTextTag(OdDbText* t, TextFields& f, const Record& r, size_t& i, ReadCtx
     case 1: t->setTextString(OdString(c.text(g))); return true;
     case 10: f.position = readPoint(r, i); return true;
     case 11: f.alignment = readPoint(r, i); f.hasAlignment = true; return true;
-    case 40: t->setHeight(g.toDouble()); return true;
-    case 41: t->setWidthFactor(g.toDouble()); return true;
-    case 50: t->setRotation(rad(g.toDouble())); return true;
-    case 51: t->setOblique(rad(g.toDouble())); return true;
+    case 40: t->setHeight(g.toSize()); return true;
+    case 41: t->setWidthFactor(g.toSize()); return true;
+    case 50: t->setRotation(rad(g.toAngle())); return true;
+    case 51: t->setOblique(rad(g.toAngle())); return true;
     case 7: t->setTextStyle(c.textStyle(c.text(g))); return true;
     case 39: t->setThickness(g.toDouble()); return true;
     case 71: f.mirror = static_cast<int>(g.toInt()); return true;
@@ -353,10 +353,10 @@ void readInsert(OdDbEntity* e, const Record& r, ReadCtx& c) {
     switch (g.code) {
       case 2: b->setBlockTableRecord(c.block(c.text(g))); break;
       case 10: pos = readPoint(r, i); break;
-      case 41: scale.sx = g.toDouble(); break;
-      case 42: scale.sy = g.toDouble(); break;
-      case 43: scale.sz = g.toDouble(); break;
-      case 50: b->setRotation(rad(g.toDouble())); break;
+      case 41: scale.sx = g.toSize(); break;
+      case 42: scale.sy = g.toSize(); break;
+      case 43: scale.sz = g.toSize(); break;
+      case 50: b->setRotation(rad(g.toAngle())); break;
       case 210: normal = readVector(r, i); break;
       case 66: case 70: case 71: case 44: case 45: break;  // attributes follow; arrays are not kept
       default: if (!readCommonTag(e, r, i, c)) i = r.tags.size(); break;

@@ -64,7 +64,7 @@ public:
 
     if (auto it = vars.find("$INSBASE"); it != vars.end()) db_.setINSBASE(pointOf(it->second));
     if (auto it = vars.find("$TEXTSIZE"); it != vars.end() && !it->second.empty())
-      db_.setTEXTSIZE(it->second.front().toDouble());
+      db_.setTEXTSIZE(it->second.front().toSize());
     if (auto it = vars.find("$LTSCALE"); it != vars.end() && !it->second.empty())
       db_.setLTSCALE(it->second.front().toDouble());
 
@@ -265,10 +265,10 @@ private:
       switch (t.code) {
         case 3: st->setFileName(OdString(c_.text(t))); break;
         case 4: st->setBigFontFileName(OdString(c_.text(t))); break;
-        case 40: st->setTextSize(t.toDouble()); break;
-        case 41: st->setXScale(t.toDouble()); break;
-        case 42: st->setPriorSize(t.toDouble()); break;
-        case 50: st->setObliquingAngle(t.toDouble() * kPi / 180.0); break;
+        case 40: st->setTextSize(t.toSize()); break;
+        case 41: st->setXScale(t.toSize()); break;
+        case 42: st->setPriorSize(t.toSize()); break;
+        case 50: st->setObliquingAngle(t.toAngle() * kPi / 180.0); break;
         case 70:
           st->setIsShapeFile(t.toInt() & 1);
           st->setIsVertical(t.toInt() & 4);
@@ -452,6 +452,10 @@ private:
       filer.setBuffer(data);
       OdResult res = e->dwgInFields(&filer);
       if (res != eOk || filer.filerStatus() != eOk) return nullptr;
+      // A record holding NaN or an infinity stays a proxy, kept as it came.
+      OdDbMemoryFiler check(&db_);
+      e->dwgOutFields(&check);
+      if (check.wroteNonFinite()) return nullptr;
       return e;
     } catch (const OdError&) {
       return nullptr;

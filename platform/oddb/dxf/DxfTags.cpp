@@ -106,6 +106,24 @@ double Tag::toDouble() const {
                  valueLine());
 }
 
+double Tag::toSize() const {
+  const double d = toDouble();
+  if (d >= -kMaxSize && d <= kMaxSize) return d;
+  throw DxfError("Number out of range \"" + shorten(value) + "\" for group code " + std::to_string(code),
+                 valueLine());
+}
+
+double Tag::toAngle() const {
+  double d = 0;
+  if (!parseDouble(value, d))
+    throw DxfError("Invalid number \"" + shorten(value) + "\" for group code " + std::to_string(code),
+                   valueLine());
+  // fmod is exact, so a full turn more or less changes nothing.
+  d = std::fmod(d, 360.0);
+  if (d < 0) d += 360.0;
+  return d < 360.0 ? d : 0.0;
+}
+
 uint64_t Tag::toHandle() const {
   uint64_t h = 0;
   if (parseHandle(value, h)) return h;
@@ -206,6 +224,7 @@ void TagWriter::integer(int code, int64_t v) {
 }
 
 void TagWriter::real(int code, double v) {
+  if (!isStorable(v)) throw UnstorableNumber(code);
   codeLine(code);
   out_ += formatDouble(v);
   out_ += '\n';

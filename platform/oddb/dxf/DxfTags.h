@@ -2,7 +2,9 @@
 // Group-code pairs of a DXF text file: one reader and one writer that every
 // section and entity type goes through.
 
+#include <cmath>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +13,24 @@
 #include "oddb/dxf/DxfError.h"
 
 namespace dxf {
+
+// The largest size (text height, width factor, scale) a drawing may hold:
+// the products that place its text and contents stay finite.
+constexpr double kMaxSize = 1e100;
+// Whether a number may be written into a file (it reads back: finite).
+inline bool isStorable(double v) { return std::isfinite(v); }
+
+// A number that may not go into a file: NaN or an infinity.
+class UnstorableNumber : public std::runtime_error {
+public:
+  explicit UnstorableNumber(int code)
+      : std::runtime_error("a number of group code " + std::to_string(code) + " is not finite"),
+        code_(code) {}
+  int code() const { return code_; }
+
+private:
+  int code_;
+};
 
 enum class ValueKind { String, Int, Double, Handle, Binary, Bool };
 
@@ -29,6 +49,10 @@ struct Tag {
 
   int64_t toInt() const;      // throws DxfError naming the value line
   double toDouble() const;
+  // A size within kMaxSize; beyond it throws DxfError naming the value line.
+  double toSize() const;
+  // An angle in degrees reduced to [0, 360), so that any finite value reads.
+  double toAngle() const;
   uint64_t toHandle() const;  // hexadecimal
   std::string toBinary() const;  // hexadecimal bytes
 };
@@ -65,6 +89,7 @@ public:
   void raw(int code, std::string_view bytes);          // bytes as they are
   void text(int code, const std::wstring& s);          // through the code page
   void integer(int code, int64_t v);
+  // Throws UnstorableNumber for a value that would not read back.
   void real(int code, double v);
   void handle(int code, uint64_t h);
   void point(int code, double x, double y, double z);  // code, code+10, code+20

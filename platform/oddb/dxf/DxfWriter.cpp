@@ -24,6 +24,14 @@ std::string bytesOf(const OdBinaryData& b) {
   return s;
 }
 
+// Extents of the model space that a file can hold.
+bool savableExtents(const OdDbDatabase& db, OdGeExtents3d& ext) {
+  if (!modelSpaceExtents(db, ext)) return false;
+  for (const OdGePoint3d& p : {ext.minPoint(), ext.maxPoint()})
+    if (!isStorable(p.x) || !isStorable(p.y) || !isStorable(p.z)) return false;
+  return true;
+}
+
 // Opens for read; an object that cannot be (open for write elsewhere) stops
 // the save rather than going missing from the file.
 template <class T>
@@ -38,6 +46,21 @@ public:
   Writer(const OdDbDatabase& db) : db_(db), codec_(TextCodec::forCodePage("ANSI_936")) {}
 
   std::string run() {
+    try {
+      return write();
+    } catch (const UnstorableNumber& e) {
+      // Saving it would give a file that does not read back.
+      throw OdError(eInvalidInput, OdString::fromUtf8("Object " + formatHandle(current_) +
+                                                      " holds a number that cannot be saved (group code " +
+                                                      std::to_string(e.code()) + ")"));
+    }
+  }
+
+private:
+  // The object being written, for the message of a number that cannot be.
+  uint64_t current_ = 0;
+
+  std::string write() {
     TagWriter body(codec_);
     WriteCtx c(db_, body);
     c.setFirstExtraHandle(std::max<uint64_t>(static_cast<OdUInt64>(db_.handseed()), 1));
@@ -54,7 +77,6 @@ public:
     return head.take() + body.take();
   }
 
-private:
   // ---- HEADER
   void writeHeader(TagWriter& w, uint64_t handseed) {
     w.raw(0, "SECTION");
@@ -71,7 +93,7 @@ private:
     w.point(10, ins.x, ins.y, ins.z);
     OdGeExtents3d ext;
     OdGePoint3d lo(1e20, 1e20, 1e20), hi(-1e20, -1e20, -1e20);
-    if (modelSpaceExtents(db_, ext)) {
+    if (savableExtents(db_, ext)) {
       lo = ext.minPoint();
       hi = ext.maxPoint();
     }
@@ -161,6 +183,7 @@ private:
   void recordHead(WriteCtx& c, const char* type, const char* subclass, uint64_t h, uint64_t table,
                   const std::wstring& name, int flags, int handleCode = 5) {
     TagWriter& w = c.w;
+    current_ = h;
     w.raw(0, type);
     w.handle(handleCode, h);
     w.handle(330, table);
@@ -194,9 +217,10 @@ private:
     OdGeExtents3d ext;
     OdGePoint3d mid(0, 0, 0);
     double height = 100;
-    if (modelSpaceExtents(db_, ext)) {
+    if (savableExtents(db_, ext)) {
       mid = OdGePoint3d((ext.minPoint().x + ext.maxPoint().x) / 2, (ext.minPoint().y + ext.maxPoint().y) / 2, 0);
       height = std::max(1.0, (ext.maxPoint().y - ext.minPoint().y) * 1.1);
+      if (!isStorable(height)) height = 1e300;
     }
     w.point2(10, 0, 0);
     w.point2(11, 1, 1);
@@ -303,6 +327,7 @@ private:
       OdDbBlockTableRecord* btr = OdDbBlockTableRecord::cast(r.get());
       bool layout = btr->objectId() == db_.getModelSpaceId() || btr->objectId() == db_.getPaperSpaceId();
       OdGePoint3d o = btr->origin();
+      current_ = hnd(btr);
       w.raw(0, "BLOCK");
       w.handle(5, c.extraHandle());
       w.handle(330, hnd(btr));
@@ -346,6 +371,7 @@ private:
   }
 
   void writeEntity(WriteCtx& c, const OdDbEntity* e, uint64_t owner) {
+    current_ = hnd(e);
     if (const EntityType* type = entityTypeOf(e)) {
       writeEntityHead(e, type->dxfName, c, owner);
       type->write(e, c);
@@ -364,6 +390,7 @@ private:
       OdDbEntityPtr a = openAs<OdDbEntity>(id);
       if (a.isNull()) continue;
       const EntityType* type = entityTypeByName("ATTRIB");
+      current_ = hnd(a.get());
       writeEntityHead(a, "ATTRIB", c, hnd(ref));
       type->write(a, c);
       writeEntityTail(a, c);
@@ -390,6 +417,7 @@ private:
     } else {
       OdDbMemoryFiler filer(const_cast<OdDbDatabase*>(&db_));
       e->dwgOutFields(&filer);
+      if (filer.wroteNonFinite()) throw UnstorableNumber(310);
       data = filer.buffer();
       graphics = proxyGraphicsOf(e);
       className = e->isA()->name().str();

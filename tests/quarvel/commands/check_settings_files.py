@@ -176,8 +176,10 @@ def real_cases(tmp, plan):
         out = os.path.join(sysdir, "out.dxf")
         # Placement reads the settings as the module loaded them; the
         # dialog afterwards shows what the boxes make of them.
+        # A label measured with an unbounded gap holds numbers no file can: its
+        # drawing is not saved, so only what the boxes show is checked.
         transcript = run(sysdir, "ql\n~click 1\nmove 300,300\n300,300\n*cancel*\nqg\n~tab 105 2\n~show\n~click 2\n",
-                         plan, out)
+                         plan, out if c["gap"] is not None else None)
         for control, value in c["shown"].items():
             check(shown(transcript, control) == value, "%s: box %d shows %r, want %r"
                   % (c["what"], control, shown(transcript, control), value))

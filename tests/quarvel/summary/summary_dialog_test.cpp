@@ -206,13 +206,15 @@ TEST_F(SummaryDialogTest, ARefusedBodyHeightKeepsTheDialogOpen)
     EXPECT_TRUE(io.lines.empty());
 }
 
-TEST_F(SummaryDialogTest, ABodyHeightThatIsNotAboveZeroKeepsTheDialogOpen)
+TEST_F(SummaryDialogTest, ABodyHeightNotAboveZeroOrTooHighKeepsTheDialogOpen)
 {
     // Zero would have the block insertion ask for another scale; below zero
     // would draw the table mirrored; neither is a row height. Texts that are
     // no finite number are refused by the data exchange first.
     const std::pair<const char*, const char*> cases[] = {
-        {"0", "表体高度必须大于0"}, {"-120", "表体高度必须大于0"}, {"inf", "请输入一个数字。"}, {"nan", "请输入一个数字。"}};
+        {"0", "表体高度必须大于0"}, {"-120", "表体高度必须大于0"}, {"inf", "请输入一个数字。"}, {"nan", "请输入一个数字。"},
+        // So high that the table's scale would overflow, or on the way there.
+        {"1e160", "表体高度不能大于1000000"}, {"1000000.5", "表体高度不能大于1000000"}};
     for (const auto& [typed, message] : cases) {
         db = OdDbDatabase::createObject();
         oddbHostApplicationServices()->setWorkingDatabase(db.get());
