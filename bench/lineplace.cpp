@@ -1,7 +1,11 @@
 // Line placement across a row of 100 slabs: one run finds the crossings,
-// places and measures all 100 labels.
+// places and measures all 100 labels. Arc placement round a ring of 300
+// annular slabs, beside a single pick in the same ring: the run's time per
+// label and its ratio to the pick's.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <string>
@@ -9,6 +13,7 @@
 
 #include "host/Session.h"
 #include "host/icad.h"
+#include "oddb/OdDbArc.h"
 #include "oddb/OdDbBlockTableRecord.h"
 #include "oddb/OdDbDatabase.h"
 #include "oddb/OdDbHostAppServices.h"
@@ -75,37 +80,71 @@ int CountLabels(OdDbDatabase* db) {
     return n;
 }
 
-void RunAcrossSlabs(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    const std::string sysDir = "/tmp/qvbench-lineplace-" + std::to_string(::getpid()) + "/";
-    std::system(("mkdir -p " + sysDir).c_str());
-    ::setenv("QUARVEL_SYSDIR", sysDir.c_str(), 1);
-    if (!AcSlabtag::g_pDesc) AcSlabtag::rxInit();
+// The host, settings and outline filter of one benchmark; undone on leaving.
+class BenchHost {
+public:
+    explicit BenchHost(const char* name) {
+        m_sysDir = std::string("/tmp/qvbench-") + name + "-" + std::to_string(::getpid()) + "/";
+        std::system(("mkdir -p " + m_sysDir).c_str());
+        ::setenv("QUARVEL_SYSDIR", m_sysDir.c_str(), 1);
+        if (!AcSlabtag::g_pDesc) AcSlabtag::rxInit();
+        ichost::session().reset();
+        ichost::session().setUserIo(&io);
+        ResetEnvironment();
+        UpdateDerivedSettings();
+        CLineFilterModel outline(kOutlineFilter);
+        outline.AddFilterRow("SLAB", AnyFilterText(), AnyFilterText(), -1);
+        SetLineFilter(kOutlineFilter, outline.BuildLineFilter());
+    }
+    ~BenchHost() {
+        SetLineFilter(kOutlineFilter, nullptr);
+        ichost::session().setUserIo(nullptr);
+        std::system(("rm -rf " + m_sysDir).c_str());
+    }
+    BenchHost(const BenchHost&) = delete;
+    BenchHost& operator=(const BenchHost&) = delete;
     ScriptIo io;
-    ichost::session().reset();
-    ichost::session().setUserIo(&io);
-    ResetEnvironment();
-    UpdateDerivedSettings();
-    CLineFilterModel outline(kOutlineFilter);
-    outline.AddFilterRow("SLAB", AnyFilterText(), AnyFilterText(), -1);
-    SetLineFilter(kOutlineFilter, outline.BuildLineFilter());
 
-    const double endX = (count - 1) * 1010.0 + 500;
-    int placed = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        OdDbDatabasePtr db = MakeRow(count);
+private:
+    std::string m_sysDir;
+};
+
+// One placement by a fresh layout dialog with the given answers, inside the
+// benchmark's timing (setting up and taking down are not timed); answers the
+// seconds the placement took.
+double TimedPlacement(benchmark::State& state, ScriptIo& io, const std::deque<std::string>& answers,
+                      void (CDlgNumberLayout::*place)()) {
+    state.PauseTiming();
+    double seconds = 0;
+    {
         CDlgNumberLayout dlg(1, 0, CWnd::FromHandle(sds_getmainhwnd()));
         dlg.Create(CDlgNumberLayout::IDD, CWnd::FromHandle(sds_getmainhwnd()));
         dlg.m_nNumber = 1;
-        io.lines = {"500,300", "move " + std::to_string(endX / 2) + ",300", std::to_string(endX) + ",300"};
+        io.lines = answers;
+        const auto t0 = std::chrono::steady_clock::now();
         state.ResumeTiming();
+        (dlg.*place)();
+        state.PauseTiming();
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        dlg.DestroyWindow();
+    }
+    state.ResumeTiming();
+    return seconds;
+}
 
-        dlg.PlaceAlongLine();
-
+// Runs make(count) and place with answers once per iteration; false when a
+// run leaves some slab without its label. seconds and placed: the last run's.
+template <class Make>
+void TimeRuns(benchmark::State& state, ScriptIo& io, Make make, const std::deque<std::string>& answers,
+              void (CDlgNumberLayout::*place)(), double& seconds, int& placed) {
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        OdDbDatabasePtr db = make(count);
+        state.ResumeTiming();
+        seconds = TimedPlacement(state, io, answers, place);
         state.PauseTiming();
         placed = CountLabels(db.get());
-        dlg.DestroyWindow();
         oddbHostApplicationServices()->setWorkingDatabase(nullptr);
         db = nullptr;
         state.ResumeTiming();
@@ -115,11 +154,86 @@ void RunAcrossSlabs(benchmark::State& state) {
         }
     }
     state.counters["labels"] = placed;
-    SetLineFilter(kOutlineFilter, nullptr);
-    ichost::session().setUserIo(nullptr);
-    std::system(("rm -rf " + sysDir).c_str());
+}
+
+void RunAcrossSlabs(benchmark::State& state) {
+    BenchHost host("lineplace");
+    const double endX = (state.range(0) - 1) * 1010.0 + 500;
+    double seconds = 0;
+    int placed = 0;
+    TimeRuns(state, host.io, MakeRow,
+             {"500,300", "move " + std::to_string(endX / 2) + ",300", std::to_string(endX) + ",300"},
+             &CDlgNumberLayout::PlaceAlongLine, seconds, placed);
+}
+
+// A ring of count annular sectors about the origin, radii 14000 and 15000,
+// with seams of 10 units at the run's radius.
+const double kRingInner = 14000, kRingOuter = 15000, kRingRun = 14500;
+
+OdDbDatabasePtr MakeRing(int count) {
+    OdDbDatabasePtr db = MakeRow(0);
+    OdDbObjectPtr msObj = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    OdDbBlockTableRecord* ms = OdDbBlockTableRecord::cast(msObj.get());
+    const double sector = 2 * M_PI / count, seam = 10 / kRingRun;
+    for (int i = 0; i < count; ++i) {
+        const double a0 = i * sector + seam / 2, a1 = (i + 1) * sector - seam / 2;
+        for (double r : {kRingInner, kRingOuter}) {
+            OdDbArcPtr a = OdDbArc::createObject();
+            a->setCenter(OdGePoint3d(0, 0, 0));
+            a->setRadius(r);
+            a->setStartAngle(a0);
+            a->setEndAngle(a1);
+            a->setLayer(L"SLAB");
+            ms->appendOdDbEntity(a.get());
+        }
+        for (double a : {a0, a1})
+            Line(ms, kRingInner * std::cos(a), kRingInner * std::sin(a), kRingOuter * std::cos(a),
+                 kRingOuter * std::sin(a));
+    }
+    return db;
+}
+
+std::string OnRing(double angle) {
+    return std::to_string(kRingRun * std::cos(angle)) + "," + std::to_string(kRingRun * std::sin(angle));
+}
+
+// Seconds per label of the last single-pick benchmark (0 before it ran).
+double g_singlePickSeconds = 0;
+
+// One label dropped into a slab of the ring and measured there.
+void SinglePickInRing(benchmark::State& state) {
+    BenchHost host("singlepick");
+    OdDbDatabasePtr db = MakeRing(static_cast<int>(state.range(0)));
+    const std::string at = OnRing(M_PI / state.range(0));
+    double seconds = 0;
+    long labels = 0;
+    for (auto _ : state) {
+        seconds += TimedPlacement(state, host.io, {"move " + at, at, "*cancel*"}, &CDlgNumberLayout::PlaceSinglePoints);
+        ++labels;
+    }
+    if (CountLabels(db.get()) != labels) state.SkipWithError("a pick placed no label");
+    g_singlePickSeconds = labels ? seconds / labels : 0;
+    state.counters["us_per_label"] = g_singlePickSeconds * 1e6;
+    oddbHostApplicationServices()->setWorkingDatabase(nullptr);
+}
+
+// One arc run dragged once round the ring: every slab numbered.
+void ArcRunRoundRing(benchmark::State& state) {
+    BenchHost host("arcplace");
+    const double start = M_PI / state.range(0);
+    std::deque<std::string> answers = {OnRing(start)};
+    for (int k = 1; k < 12; ++k) answers.push_back("move " + OnRing(start + k * M_PI / 6));
+    answers.push_back(OnRing(start + 2 * M_PI));
+    double seconds = 0;
+    int placed = 0;
+    TimeRuns(state, host.io, MakeRing, answers, &CDlgNumberLayout::PlaceAlongArc, seconds, placed);
+    const double perLabel = placed ? seconds / placed : 0;
+    state.counters["us_per_label"] = perLabel * 1e6;
+    if (g_singlePickSeconds > 0) state.counters["ratio_to_single_pick"] = perLabel / g_singlePickSeconds;
 }
 
 }  // namespace
 
 BENCHMARK(RunAcrossSlabs)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(SinglePickInRing)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(ArcRunRoundRing)->Arg(300)->Unit(benchmark::kMillisecond);

@@ -1,11 +1,13 @@
 #!/usr/bin/python3
-"""Writes the example floor plan (floor_plan.dxf) and its settings (Config.ini).
+"""Writes the example floor plan (floor_plan.dxf), its settings (Config.ini)
+and a small ring of annular slabs (ring.dxf).
 
 A hall floor of 600 x 600 slabs laid with 3 mm seams, a row of 1200 x 600
 slabs, an L-shaped slab, a slab with an arched edge, and edge-grinding lines
 along the front edges and the right-hand edges. Outlines are on layer
 "轮廓线", grinding lines on "磨边线"; the settings name those layers.
 """
+import math
 import pathlib
 import sys
 
@@ -78,6 +80,26 @@ def main(out_dir):
         "[STYLE]", "Layar=标注", "Color=256", "Style=Standard", "Align=正中", "Height=60.0000", "WFactor=0.8000",
         "Angle=0.0000", "Lean=0.0000", "FollowAngle=1", ""])
     (out_dir / "Config.ini").write_bytes(config.encode("gbk"))
+    ring(out_dir)
+
+
+def ring(out_dir):
+    """Eight annular slabs about the origin between radii 1200 and 1800, laid
+    with 3 mm seams (measured at the middle radius)."""
+    doc = ezdxf.new("R2000")
+    doc.layers.add(OUTLINE, color=7)
+    doc.layers.add("标注", color=3)
+    msp = doc.modelspace()
+    r1, r2 = 1200.0, 1800.0
+    seam = math.degrees(SEAM / ((r1 + r2) / 2))
+    for k in range(8):
+        a0, a1 = k * 45 + seam / 2, (k + 1) * 45 - seam / 2
+        for r in (r1, r2):
+            msp.add_arc((0, 0), r, a0, a1, dxfattribs={"layer": OUTLINE})
+        for a in (a0, a1):
+            c, s = math.cos(math.radians(a)), math.sin(math.radians(a))
+            msp.add_line((r1 * c, r1 * s), (r2 * c, r2 * s), dxfattribs={"layer": OUTLINE})
+    doc.saveas(out_dir / "ring.dxf")
 
 
 if __name__ == "__main__":

@@ -509,5 +509,3 @@ void CDlgNumberLayout::PlaceSinglePoints() {
     m_nNumber -= m_nIncrease;
     WriteNextNumber(m_nNumber);
 }
-
-void CDlgNumberLayout::PlaceAlongArc() { icutPrintf(GBK("\n功能尚未推出，请等待下一版本")); }

@@ -1,16 +1,15 @@
 #include "quarvel/layout/LinePlacement.h"
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "host/icad.h"
 #include "oddb/OdDbLine.h"
-#include "oddb/OdError.h"
 #include "quarvel/geometry/Primitives.h"
 #include "quarvel/geometry/SlabRegion.h"
 #include "quarvel/layout/DlgNumberLayout.h"
 #include "quarvel/layout/LayoutMeasure.h"
+#include "quarvel/layout/PlacementSupport.h"
 #include "quarvel/settings/Environment.h"
 #include "quarvel/settings/LayoutSettings.h"
 #include "quarvel/settings/LineFilter.h"
@@ -22,61 +21,13 @@ SLineDragState g_LineDrag;
 
 namespace {
 
+using placement::CopyPoint;
+using placement::kUcs;
+using placement::kWorld;
+using placement::OpenEntity;
+using placement::Trans;
+
 const double kPi = 3.1415926535;
-const int kWorld = 0;
-const int kUcs = 1;
-
-void Copy(const sds_point from, sds_point to) { std::memcpy(to, from, sizeof(sds_point)); }
-
-// Converts between the world (0) and the current UCS (1); unchanged when
-// the host cannot convert.
-void Trans(const sds_point in, int from, int to, sds_point out) {
-    sds_resbuf f{};
-    sds_resbuf t{};
-    f.restype = RTSHORT;
-    f.resval.rint = static_cast<short>(from);
-    t.restype = RTSHORT;
-    t.resval.rint = static_cast<short>(to);
-    sds_point result;
-    if (icedTrans(in, &f, &t, 0, result) == RTNORM)
-        Copy(result, out);
-    else if (out != in)
-        Copy(in, out);
-}
-
-// Holds "UNDOCTL" at 0 while the rubber band is drawn.
-class CUndoOff {
-public:
-    CUndoOff() {
-        m_have = icedGetVar("UNDOCTL", &m_old) == RTNORM;
-        sds_resbuf zero{};
-        zero.restype = RTSHORT;
-        zero.resval.rint = 0;
-        icedSetVar("UNDOCTL", &zero);
-    }
-    ~CUndoOff() {
-        if (!m_have) return;
-        icedSetVar("UNDOCTL", &m_old);
-        if (m_old.restype == RTSTR) icad_free(m_old.resval.rstring);
-    }
-    CUndoOff(const CUndoOff&) = delete;
-    CUndoOff& operator=(const CUndoOff&) = delete;
-
-private:
-    sds_resbuf m_old{};
-    bool m_have = false;
-};
-
-OdDbEntityPtr OpenEntity(const sds_name name) {
-    OdDbObjectId id;
-    oddbGetObjectId(id, name);
-    if (id.isNull()) return OdDbEntityPtr();
-    try {
-        return OdDbEntity::cast(id.openObject(OdDb::kForRead));
-    } catch (const OdError&) {
-        return OdDbEntityPtr();
-    }
-}
 
 // Start (10) and end (11) of an entity's data list, z set to 0.
 bool ReadLineEnds(const sds_name line, sds_point start, sds_point end) {
@@ -85,10 +36,10 @@ bool ReadLineEnds(const sds_name line, sds_point start, sds_point end) {
     int found = 0;
     for (const sds_resbuf* rb = list; rb; rb = rb->rbnext) {
         if (rb->restype == 10) {
-            Copy(rb->resval.rpoint, start);
+            CopyPoint(rb->resval.rpoint, start);
             found |= 1;
         } else if (rb->restype == 11) {
-            Copy(rb->resval.rpoint, end);
+            CopyPoint(rb->resval.rpoint, end);
             found |= 2;
         }
     }
@@ -126,12 +77,12 @@ void CollectCrossings(const sds_name fence, const OdDbLine* probe, const sds_poi
 }  // namespace
 
 int LineDragSampler(sds_point cursor, sds_matrix) {
-    const CUndoOff undoOff;
+    const placement::CUndoOff undoOff;
     sds_point c;
     Trans(cursor, kUcs, kWorld, c);
     SLineDragState& s = g_LineDrag;
     if (s.directions.GetSize() == 0) {
-        Copy(c, s.end);
+        CopyPoint(c, s.end);
     } else {
         double best = 0;
         double bestValue = 1.0;
@@ -150,7 +101,7 @@ int LineDragSampler(sds_point cursor, sds_matrix) {
         if (geom::PerpendicularFoot(geom::SPoint3(s.base), geom::SPoint3(along), geom::SPoint3(c), foot) == RTNORM)
             foot.CopyTo(s.end);
         else
-            Copy(c, s.end);
+            CopyPoint(c, s.end);
     }
     icedRedraw(nullptr, 1);
     sds_point from, to;
@@ -188,16 +139,11 @@ void CDlgNumberLayout::PlaceAlongLine() {
         }
         for (double d : directions) s.directions.Add(d);
     }
-    Copy(a, s.base);
-    Copy(a, s.end);
+    CopyPoint(a, s.base);
+    CopyPoint(a, s.end);
 
-    // The drag call wants a selection set; it never moves it.
-    sds_name first = {0, 0};
-    sds_name carrier = {0, 0};
-    if (icdbEntNext(nullptr, first) == RTNORM)
-        icedSSAdd(first, nullptr, carrier);
-    else
-        icedSSAdd(nullptr, nullptr, carrier);
+    sds_name carrier;
+    placement::MakeDragCarrier(carrier);
     sds_point released;
     const int dragged = icedDragGen(carrier, GBK("\n请选择直线多布的终点<退出>"), 0, &LineDragSampler, released);
     icedRedraw(nullptr, 1);
@@ -205,7 +151,7 @@ void CDlgNumberLayout::PlaceAlongLine() {
     if (dragged != RTNORM) return;
 
     sds_point b;
-    Copy(s.end, b);
+    CopyPoint(s.end, b);
     const double d = icutAngle(a, b);
     const double halfWidth = g_Environment.nHalfMaxWidth;
     sds_point p1, p2;
@@ -260,10 +206,7 @@ void CDlgNumberLayout::PlaceAlongLine() {
         sds_point middle;
         icutPolar(p1, d, (first.distance + second.distance) / 2, middle);
         AcSlabtag* label = CreateLabel(middle, d * 180 / kPi, 1);
-        if (IM_AppendAcDbEntity(label))
-            label->close();
-        else
-            delete label;
+        placement::AppendLabel(label);
     }
     icedSSFree(fence);
     WriteNextNumber(m_nNumber);

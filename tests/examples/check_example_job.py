@@ -1,7 +1,9 @@
 """The shipped example job runs clean: the hall plan is numbered one point at
 a time and row by row, every slab gets one measured label, and the cutting
-list drawn from the templates lists each distinct slab with its count."""
+list drawn from the templates lists each distinct slab with its count. The
+ring of eight annular slabs is numbered round in one arc run."""
 import json
+import math
 import os
 import subprocess
 import sys
@@ -51,6 +53,25 @@ with tempfile.TemporaryDirectory(prefix="qv-example-") as out:
         text = open(os.path.join(out, name), encoding="utf-8").read()
         check("未知命令" not in text and "无法" not in text, "%s has no error message" % name)
     check(os.path.getsize(os.path.join(out, "numbered_plan.png")) > 10000, "the picture is written")
+
+    # The ring: radii 1200 and 1800, seams of 3 at radius 1500, run started in
+    # the sector from 0 to 45 degrees (at a point typed to 3 decimals) and dragged
+    # counter-clockwise once round.
+    rows = [json.loads(l) for l in open(os.path.join(out, "numbered_ring.jsonl"), encoding="utf-8") if l.strip()]
+    ring = [r for r in rows if r["type"] == "ACSLABTAG"]
+    check([int(l["numberText"]) for l in ring] == list(range(1, 9)), "ring labels 1 to 8 in drawing order")
+    h = (math.pi / 4 - 3 / 1500) / 2
+    width, height = 2 * 1800 * math.sin(h), 1800 - 1200 * math.cos(h)
+    for i, l in enumerate(ring):
+        middle = math.radians(22.5 + 45 * i)
+        x, y = l["position"][:2]
+        check(abs(x - 1500 * math.cos(middle)) < 0.01 and abs(y - 1500 * math.sin(middle)) < 0.01,
+              "ring label %d at its sector's middle: %r" % (i + 1, l["position"]))
+        check(abs(l["angle"] - (math.degrees(middle) + 90) % 360) < 1e-6, "ring label %d along the run" % (i + 1))
+        check(abs(l["planerWidth"] - width) < 1e-3 and abs(l["planerHeight"] - height) < 1e-3,
+              "ring label %d measures %r x %r" % (i + 1, l["planerWidth"], l["planerHeight"]))
+    text = open(os.path.join(out, "numbered_ring.txt"), encoding="utf-8").read()
+    check("请选择弧线多布的终点<退出>" in text and "未知命令" not in text, "the ring's transcript shows the arc run")
 
 if failures:
     sys.exit(1)

@@ -154,14 +154,14 @@ TEST_F(LayoutPlaceTest, ConfirmationSavesTheStyleAsTheNewDefaults) {
     EXPECT_EQ(placed[0]->GetVertMode(), IcDb::kTextTop);
 }
 
-TEST_F(LayoutPlaceTest, ArcModeOnlySaysItIsNotThereYet) {
-    script({"~set 210 5", "~click 252", "~click 1", "50,50"});
+TEST_F(LayoutPlaceTest, ArcModeWritesTheSettingsAndAsksForItsStart) {
+    script({"~set 210 5", "~click 252", "~click 1", "*cancel*"});
     QV_LAYOUT();
-    EXPECT_NE(io.transcript.find("功能尚未推出，请等待下一版本"), std::string::npos);
+    EXPECT_NE(io.transcript.find("请选择弧线多布的起点<退出>"), std::string::npos);
     EXPECT_TRUE(labels().empty());
-    EXPECT_EQ(iniInt("NUMBER", "Number"), 5) << "the settings are written all the same";
+    EXPECT_EQ(iniInt("NUMBER", "Number"), 5) << "the settings are written before the run";
     EXPECT_NE(iniString("STYLE", "Height"), "<none>");
-    EXPECT_EQ(io.lines.size(), 1u) << "nothing asked for";
+    EXPECT_TRUE(io.lines.empty());
 }
 
 }  // namespace
