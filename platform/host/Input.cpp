@@ -9,6 +9,7 @@
 #include "host/icut.h"
 #include "host/impl/Drawing.h"
 #include "host/impl/Names.h"
+#include "host/impl/Osnap.h"
 #include "host/impl/Prompt.h"
 #include "host/impl/ScriptText.h"
 #include "host/impl/SysVars.h"
@@ -121,6 +122,7 @@ void applyOrtho(const double base[3], double p[3])
 int getPointImpl(const sds_point base, const char* prompt, sds_point result, const char* fallback)
 {
     InputCall call;
+    PointSnap snap;
     for (;;) {
         Answer a;
         switch (call.read(gbkPrompt(prompt, fallback), a)) {
@@ -134,6 +136,8 @@ int getPointImpl(const sds_point base, const char* prompt, sds_point result, con
             return RTNONE;
         case Read::kValue: break;
         }
+        if (snap.takesKind(a))
+            continue;
         double last[3], p[3];
         session().lastPoint(last);
         if (a.kind != Answer::kLine || !parsePoint(a.line, last, p)) {
@@ -142,7 +146,10 @@ int getPointImpl(const sds_point base, const char* prompt, sds_point result, con
             call.reject(call.keywords.empty() ? "需要点。" : "需要点或选项关键字。");
             continue;
         }
-        if (base && sysVarInt("ORTHOMODE") != 0)
+        const PointSnap::Result snapped = snap.apply(a, p);
+        if (snapped == PointSnap::kMissed)
+            continue;
+        if (base && snapped == PointSnap::kAsTyped && sysVarInt("ORTHOMODE") != 0)
             applyOrtho(base, p);
         session().setLastPoint(p);
         std::memcpy(result, p, sizeof(sds_point));
@@ -168,6 +175,7 @@ int getNumberImpl(const char* prompt, double& value, bool integer, const sds_poi
                   bool measure)
 {
     InputCall call;
+    PointSnap snap;
     for (;;) {
         Answer a;
         switch (call.read(gbkPrompt(prompt, integer ? "输入整数: " : "输入数值: "), a)) {
@@ -181,6 +189,8 @@ int getNumberImpl(const char* prompt, double& value, bool integer, const sds_poi
             return RTNONE;
         case Read::kValue: break;
         }
+        if (measure && snap.takesKind(a))
+            continue;
         double v = 0;
         bool ok = a.kind == Answer::kLine && parseNumber(a.line, v);
         if (ok && integer && !wholeNumberText(a.line))
@@ -190,6 +200,8 @@ int getNumberImpl(const char* prompt, double& value, bool integer, const sds_poi
         double last[3], p[3];
         session().lastPoint(last);
         if (!ok && measure && a.kind == Answer::kLine && parsePoint(a.line, last, p)) {
+            if (snap.apply(a, p) == PointSnap::kMissed)
+                continue;
             // A point answers a distance or an angle from the base point;
             // without one it is the first of two points.
             double from[3];

@@ -6,6 +6,7 @@
 
 #include "host/Session.h"
 #include "host/impl/Drawing.h"
+#include "host/impl/Osnap.h"
 #include "host/impl/ScriptText.h"
 #include "host/impl/SysVars.h"
 #include "oddb/OdDbBlockTableRecord.h"
@@ -34,6 +35,7 @@ IcEdJig::DragStatus IcEdJig::drag()
     double start[3];
     session().lastPoint(start);
     session().ucsToWorld(start, cursor_, false);
+    PointSnap snap;
     for (;;) {
         const std::string prompt = prompt_.empty() ? std::string("\n指定点: ") : GbkToUtf8(prompt_);
         Answer a;
@@ -72,11 +74,15 @@ IcEdJig::DragStatus IcEdJig::drag()
         for (std::size_t i = 0; i < kws.size() && i < 9; ++i)
             if (equalsNoCase(Utf8ToGbk(line), kws[i]))
                 return static_cast<DragStatus>(kKW1 + static_cast<int>(i));
+        if (!moving && snap.takesKind(a))
+            continue;
         if (!isPoint) {
             session().newLine();
             session().write("需要点。\n");
             continue;
         }
+        if (snap.apply(a, p, !moving) == PointSnap::kMissed)
+            continue;
         if (!(controls_ & kAccept3dCoordinates))
             p[2] = 0;   // onto the UCS plane
         session().ucsToWorld(p, cursor_, false);

@@ -13,6 +13,7 @@
 #include "host/impl/Drawing.h"
 #include "host/impl/Editor.h"
 #include "host/impl/Names.h"
+#include "host/impl/Osnap.h"
 #include "host/impl/Prompt.h"
 #include "host/impl/ScriptText.h"
 #include "host/impl/SelectionSets.h"
@@ -40,16 +41,14 @@ Box2 boxOf(const P2& a, const P2& b)
     return box;
 }
 
-// Window, crossing, fence and pick see what is shown: nothing on a layer
-// that is off or frozen (ALL and "X" still take it).
+}  // namespace
+
 bool shown(const OdDbEntity* e)
 {
     LookAt look(e->layerId());
     const OdDbLayerTableRecord* layer = OdDbLayerTableRecord::cast(look.object());
     return !layer || (!layer->isOff() && !layer->isFrozen());
 }
-
-}  // namespace
 
 
 bool passes(const OdDbObjectId& id, const Filter* filter)
@@ -103,12 +102,10 @@ std::vector<OdDbObjectId> selectByFence(const std::vector<P2>& fence, const Filt
     return out;
 }
 
-OdDbObjectId pickAt(const P2& p, const Filter* filter)
+std::vector<Hit> entitiesAt(const P2& p, double h, const Filter* filter)
 {
-    const double h = pickBoxHalfSize();
     const Box2 box = boxOf(P2{p.x - h, p.y - h}, P2{p.x + h, p.y + h});
-    OdDbObjectId best;
-    double bestDistance = 1e300;
+    std::vector<Hit> hits;
     std::vector<Shape> shapes;
     const double tol = toleranceAt(box);
     for (const OdDbObjectId& id : entitiesNearWorldBox(ucsBoxToWorld(box), tol)) {
@@ -118,12 +115,20 @@ OdDbObjectId pickAt(const P2& p, const Filter* filter)
             continue;
         shapes.clear();
         entityShapes(e, shapes);
-        if (!crossesBox(shapes, box, tol))
-            continue;
-        const double d = distanceTo(shapes, p);
-        if (d <= bestDistance) {   // drawing order: a later entity wins a tie
-            bestDistance = d;
-            best = id;
+        if (crossesBox(shapes, box, tol))
+            hits.push_back(Hit{id, distanceTo(shapes, p)});
+    }
+    return hits;
+}
+
+OdDbObjectId pickAt(const P2& p, const Filter* filter)
+{
+    OdDbObjectId best;
+    double bestDistance = 1e300;
+    for (const Hit& h : entitiesAt(p, pickBoxHalfSize(), filter)) {
+        if (h.distance <= bestDistance) {   // drawing order: a later entity wins a tie
+            bestDistance = h.distance;
+            best = h.id;
         }
     }
     return best;
@@ -436,28 +441,15 @@ int icedDragGen(const sds_name ss, const char* prompt, int, IcDragSampler sample
 {
     if (!selectionSetMembers(ss) || !result)
         return RTERROR;
+    PointSnap snap;
     for (;;) {
-        Answer a;
-        if (!session().readAnswer(gbkPrompt(prompt, "指定点: "), a))
+        double p[3];
+        const DragAnswer got = readDragAnswer(gbkPrompt(prompt, "指定点: "), snap, p);
+        if (got == DragAnswer::kCancel)
             return RTCAN;
-        if (a.kind != Answer::kLine) {
-            session().newLine();
-            session().write("需要点。\n");
-            continue;
-        }
-        std::string line = trim(a.line);
-        if (line.empty())
+        if (got == DragAnswer::kEnter)
             return RTNONE;
-        const bool moving = startsWithNoCase(line, "move ");
-        if (moving)
-            line = trim(line.substr(5));
-        double last[3], p[3];
-        session().lastPoint(last);
-        if (!parsePoint(line, last, p)) {
-            session().newLine();
-            session().write("需要点。\n");
-            continue;
-        }
+        const bool moving = got == DragAnswer::kMove;
         sds_matrix m;
         for (int i = 0; i < 4; ++i)
             for (int j = 0; j < 4; ++j)

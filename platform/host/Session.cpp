@@ -10,6 +10,7 @@
 #include "host/impl/Editor.h"
 #include "host/impl/ScriptText.h"
 #include "host/impl/SysVars.h"
+#include "oddb/OdDbDatabase.h"
 #include "win/Codepage.h"
 #include "win/UserIo.h"
 
@@ -224,6 +225,15 @@ int Session::runCommandLine(const std::string& utf8Line)
         }
         return doubleClickAt(p);
     }
+    if (equalsNoCase(w[0], "grip")) {
+        double p[3], last[3];
+        lastPoint(last);
+        if (w.size() != 2 || !parsePoint(w[1], last, p)) {
+            write("grip 需要一个点: grip x,y\n");
+            return RTERROR;
+        }
+        return gripEditAt(p);
+    }
     return runCommand(line);
 }
 
@@ -237,6 +247,11 @@ int Session::runCommand(const std::string& typedName)
         return RTERROR;
     }
     const IcEdCommand cmd = *found;   // the table may change while it runs
+    // A command typed at the command prompt is one undo step, with the
+    // commands it runs.
+    OdDbDatabase* db = running_.empty() ? workingDatabase() : nullptr;
+    if (db)
+        db->startUndoRecord();
     running_.push_back(upper(GbkToUtf8(cmd.globalName)));
     const std::size_t depth = running_.size();
     markDrawingChanged();
@@ -253,6 +268,8 @@ int Session::runCommand(const std::string& typedName)
         write("命令 " + running_.back() + " 出错。\n");
     }
     running_.resize(depth - 1);
+    if (db && db == workingDatabase())
+        db->startUndoRecord();
     markDrawingChanged();
     return RTNORM;
 }

@@ -62,6 +62,13 @@ static void snapNear(const OdDbCurve* c, const OdGePoint3d& pick, OdGePoint3dArr
     if (c->getClosestPointTo(pick, q) == eOk) pts.append(q);
 }
 
+// Feet of perpendiculars from the last point.
+static void snapPerp(const OdDbEntity* c, const OdGePoint3d& last, OdGePoint3dArray& pts) {
+    OdArray<OdDbEntity::Piece> pieces;
+    c->getPieces(pieces);
+    for (const auto& p : pieces) perpendicularFeet(p, last, pts);
+}
+
 // ---- line -----------------------------------------------------------------
 
 OdGePoint3d OdDbLine::startPoint() const { assertReadEnabled(); return m_start; }
@@ -137,13 +144,14 @@ bool OdDbLine::worldDraw(OdGiWorldDraw* wd) const {
     return true;
 }
 
-OdResult OdDbLine::getOsnapPoints(OdDb::OsnapMode mode, OdGsMarker, const OdGePoint3d& pick, const OdGePoint3d&,
+OdResult OdDbLine::getOsnapPoints(OdDb::OsnapMode mode, OdGsMarker, const OdGePoint3d& pick, const OdGePoint3d& last,
                                   const OdGeMatrix3d&, OdGePoint3dArray& pts, OdDbIntArray&) const {
     assertReadEnabled();
     switch (mode) {
     case OdDb::kOsModeEnd: pts.append(m_start); pts.append(m_end); return eOk;
     case OdDb::kOsModeMid: pts.append(m_start + (m_end - m_start) * 0.5); return eOk;
     case OdDb::kOsModeNear: snapNear(this, pick, pts); return eOk;
+    case OdDb::kOsModePerp: snapPerp(this, last, pts); return eOk;
     default: return eOk;
     }
 }
@@ -266,7 +274,7 @@ bool OdDbCircle::worldDraw(OdGiWorldDraw* wd) const {
     return true;
 }
 
-OdResult OdDbCircle::getOsnapPoints(OdDb::OsnapMode mode, OdGsMarker, const OdGePoint3d& pick, const OdGePoint3d&,
+OdResult OdDbCircle::getOsnapPoints(OdDb::OsnapMode mode, OdGsMarker, const OdGePoint3d& pick, const OdGePoint3d& last,
                                     const OdGeMatrix3d&, OdGePoint3dArray& pts, OdDbIntArray&) const {
     assertReadEnabled();
     switch (mode) {
@@ -275,6 +283,7 @@ OdResult OdDbCircle::getOsnapPoints(OdDb::OsnapMode mode, OdGsMarker, const OdGe
         for (int q = 0; q < 4; ++q) pts.append(m_center + dirInPlane(q * OdaPI2, m_normal) * m_radius);
         return eOk;
     case OdDb::kOsModeNear: snapNear(this, pick, pts); return eOk;
+    case OdDb::kOsModePerp: snapPerp(this, last, pts); return eOk;
     default: return eOk;
     }
 }
@@ -441,7 +450,7 @@ bool OdDbArc::worldDraw(OdGiWorldDraw* wd) const {
     return true;
 }
 
-OdResult OdDbArc::getOsnapPoints(OdDb::OsnapMode mode, OdGsMarker, const OdGePoint3d& pick, const OdGePoint3d&,
+OdResult OdDbArc::getOsnapPoints(OdDb::OsnapMode mode, OdGsMarker, const OdGePoint3d& pick, const OdGePoint3d& last,
                                  const OdGeMatrix3d&, OdGePoint3dArray& pts, OdDbIntArray&) const {
     assertReadEnabled();
     OdGePoint3d s, e;
@@ -459,6 +468,7 @@ OdResult OdDbArc::getOsnapPoints(OdDb::OsnapMode mode, OdGsMarker, const OdGePoi
                 pts.append(m_center + dirInPlane(q * OdaPI2, m_normal) * m_radius);
         return eOk;
     case OdDb::kOsModeNear: snapNear(this, pick, pts); return eOk;
+    case OdDb::kOsModePerp: snapPerp(this, last, pts); return eOk;
     default: return eOk;
     }
 }
@@ -475,10 +485,48 @@ OdResult OdDbArc::getGripPoints(OdGePoint3dArray& g, OdDbIntArray&, OdDbIntArray
     return eOk;
 }
 
+// The centre grip moves the arc; an end or the middle grip makes it the arc
+// through the moved grip and the other two (in its plane). Grips that would
+// fall in a line leave the arc as it is.
 OdResult OdDbArc::moveGripPointsAt(const OdDbIntArray& idx, const OdGeVector3d& off) {
     assertWriteEnabled();
-    for (int i : idx)
-        if (i == 3) m_center += off;
+    OdGePoint3d g[3];
+    getStartPoint(g[0]);
+    g[1] = m_center + dirInPlane(m_startAngle + sweep(m_startAngle, m_endAngle) / 2, m_normal) * m_radius;
+    getEndPoint(g[2]);
+    bool reshaped = false;
+    for (int i : idx) {
+        if (i == 3) {
+            m_center += off;
+            for (auto& p : g) p += off;
+        }
+        if (i >= 0 && i <= 2) {
+            g[i] += off;
+            reshaped = true;
+        }
+    }
+    if (!reshaped) return eOk;
+    OdGeVector3d x, y;
+    planeAxes(m_normal, x, y);
+    double u[3], v[3];
+    for (int k = 0; k < 3; ++k) {
+        u[k] = (g[k] - m_center).dotProduct(x);
+        v[k] = (g[k] - m_center).dotProduct(y);
+    }
+    const double d = 2 * (u[0] * (v[1] - v[2]) + u[1] * (v[2] - v[0]) + u[2] * (v[0] - v[1]));
+    const double scale = std::hypot(u[1] - u[0], v[1] - v[0]) * std::hypot(u[2] - u[1], v[2] - v[1]);
+    if (!(std::fabs(d) > 1e-12 * scale)) return eInvalidInput;
+    double q[3];
+    for (int k = 0; k < 3; ++k) q[k] = u[k] * u[k] + v[k] * v[k];
+    const double cu = (q[0] * (v[1] - v[2]) + q[1] * (v[2] - v[0]) + q[2] * (v[0] - v[1])) / d;
+    const double cv = (q[0] * (u[2] - u[1]) + q[1] * (u[0] - u[2]) + q[2] * (u[1] - u[0])) / d;
+    m_center += x * cu + y * cv;
+    m_radius = std::hypot(u[0] - cu, v[0] - cv);
+    double a0 = std::atan2(v[0] - cv, u[0] - cu), a2 = std::atan2(v[2] - cv, u[2] - cu);
+    // Counter-clockwise from start through the middle to the end, or the other way round.
+    const bool ccw = (u[1] - u[0]) * (v[2] - v[1]) - (v[1] - v[0]) * (u[2] - u[1]) > 0;
+    m_startAngle = normAngle(ccw ? a0 : a2);
+    m_endAngle = normAngle(ccw ? a2 : a0);
     return eOk;
 }
 

@@ -193,6 +193,34 @@ OdGePoint3d closestPoint(const OdDbEntity::Piece& p, const OdGePoint3d& q, bool 
     return p.start + d * t;
 }
 
+void perpendicularFeet(const OdDbEntity::Piece& p, const OdGePoint3d& q, OdGePoint3dArray& out) {
+    if (!p.isArc) {
+        OdGeVector3d d = p.end - p.start;
+        double l2 = d.x * d.x + d.y * d.y;
+        if (l2 <= 0) return;
+        double t = ((q.x - p.start.x) * d.x + (q.y - p.start.y) * d.y) / l2;
+        if (t >= -kTol && t <= 1 + kTol) out.append(p.start + d * t);
+        return;
+    }
+    double dx = q.x - p.center.x, dy = q.y - p.center.y;
+    double d = std::hypot(dx, dy);
+    if (d <= 1e-300) return;  // every point of the circle is as perpendicular
+    for (double s : {1.0, -1.0}) {
+        double a = std::atan2(s * dy, s * dx);
+        if (p.fullCircle || angleOnArc(a, p.startAngle, p.endAngle, kTol))
+            out.append(OdGePoint3d(p.center.x + s * p.radius * dx / d, p.center.y + s * p.radius * dy / d, p.center.z));
+    }
+}
+
+void quadrantPoints(const OdDbEntity::Piece& p, OdGePoint3dArray& out) {
+    if (!p.isArc) return;
+    for (int q = 0; q < 4; ++q) {
+        double a = q * OdaPI2;
+        if (p.fullCircle || angleOnArc(a, p.startAngle, p.endAngle, kTol))
+            out.append(p.center + OdGeVector3d(std::cos(a), std::sin(a), 0) * p.radius);
+    }
+}
+
 OdDbEntity::Piece bulgePiece(const OdGePoint3d& p0, const OdGePoint3d& p1, double b) {
     OdDbEntity::Piece pc;
     pc.start = p0;

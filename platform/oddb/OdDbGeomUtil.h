@@ -20,6 +20,12 @@ void intersectPieces(const OdArray<OdDbEntity::Piece>& a, bool extA, const OdArr
                      bool extB, OdGePoint3dArray& out);
 // Nearest point of a piece to p (extend as above).
 OdGePoint3d closestPoint(const OdDbEntity::Piece& piece, const OdGePoint3d& p, bool extend);
+// Feet of the perpendiculars from p onto the piece that lie on it: on a
+// segment the foot, on an arc the points of its circle in line with the
+// centre and p.
+void perpendicularFeet(const OdDbEntity::Piece& piece, const OdGePoint3d& p, OdGePoint3dArray& out);
+// Points at 0, 90, 180 and 270 degrees of an arc piece that lie on it.
+void quadrantPoints(const OdDbEntity::Piece& piece, OdGePoint3dArray& out);
 // Arc piece through a polyline segment with a bulge.
 OdDbEntity::Piece bulgePiece(const OdGePoint3d& p0, const OdGePoint3d& p1, double bulge);
 void addUnique(OdGePoint3dArray& pts, const OdGePoint3d& p);

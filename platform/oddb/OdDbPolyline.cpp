@@ -327,7 +327,7 @@ OdResult OdDbPolyline::explode(OdRxObjectPtrArray& out) const {
     return eOk;
 }
 
-OdResult OdDbPolyline::getOsnapPoints(OdDb::OsnapMode mode, OdGsMarker, const OdGePoint3d& pick, const OdGePoint3d&,
+OdResult OdDbPolyline::getOsnapPoints(OdDb::OsnapMode mode, OdGsMarker, const OdGePoint3d& pick, const OdGePoint3d& last,
                                       const OdGeMatrix3d&, OdGePoint3dArray& pts, OdDbIntArray&) const {
     assertReadEnabled();
     OdArray<Piece> ps;
@@ -342,6 +342,12 @@ OdResult OdDbPolyline::getOsnapPoints(OdDb::OsnapMode mode, OdGsMarker, const Od
     case OdDb::kOsModeCen:
         for (const auto& p : ps)
             if (p.isArc) pts.append(p.center);
+        return eOk;
+    case OdDb::kOsModeQuad:
+        for (const auto& p : ps) quadrantPoints(p, pts);
+        return eOk;
+    case OdDb::kOsModePerp:
+        for (const auto& p : ps) perpendicularFeet(p, last, pts);
         return eOk;
     case OdDb::kOsModeNear: {
         OdGePoint3d q;

@@ -239,7 +239,7 @@ bool OdDbText::worldDraw(OdGiWorldDraw* wd) const {
 OdResult OdDbText::getOsnapPoints(OdDb::OsnapMode mode, OdGsMarker, const OdGePoint3d&, const OdGePoint3d&,
                                   const OdGeMatrix3d&, OdGePoint3dArray& pts, OdDbIntArray&) const {
     assertReadEnabled();
-    if (mode == OdDb::kOsModeIns || mode == OdDb::kOsModeNode) pts.append(isDefaultAlignment() ? m_position : m_alignment);
+    if (mode == OdDb::kOsModeIns) pts.append(isDefaultAlignment() ? m_position : m_alignment);
     return eOk;
 }
 

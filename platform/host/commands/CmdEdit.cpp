@@ -10,8 +10,6 @@
 #include "host/icut.h"
 #include "oddb/OdDbDatabase.h"
 #include "oddb/OdDbEntity.h"
-#include "oddb/OdDbProxyEntity.h"
-#include "oddb/OdError.h"
 #include "win/Codepage.h"
 
 namespace ichost {
@@ -21,67 +19,6 @@ namespace {
 void Displacement(const double ucsFrom[3], const double ucsTo[3], double world[3]) {
     const double d[3] = {ucsTo[0] - ucsFrom[0], ucsTo[1] - ucsFrom[1], ucsTo[2] - ucsFrom[2]};
     session().ucsToWorld(d, world, true);
-}
-
-// The entities a command could not change: custom objects kept as proxies
-// because their module is not loaded, and the others (on a locked layer).
-class Refusals {
-public:
-    void add(const OdDbObjectId& id) {
-        OdDbObjectPtr o;
-        try {
-            o = id.openObject(OdDb::kForRead);
-        } catch (const OdError&) {
-        }
-        const OdDbProxyEntity* proxy = o.isNull() ? nullptr : OdDbProxyEntity::cast(o.get());
-        if (!proxy) {
-            ++m_locked;
-            return;
-        }
-        if (m_proxies++ == 0) Describe(proxy);
-    }
-    // verb: the GBK action ("移动", "删除").
-    void report(const char* lockedFormat, const char* verb) const {
-        if (m_locked > 0) icutPrintf(lockedFormat, m_locked);
-        if (m_proxies > 0)
-            icutPrintf(GBK("%d 个对象是模块未加载的自定义对象（%s），无法%s；加载 %s 后打开图形即可%s。\n"), m_proxies,
-                       m_kind.c_str(), verb, m_module.c_str(), verb);
-    }
-
-private:
-    // What the objects are and which module they need, from the class's
-    // application text "Name|Product: Module what|...": the product, and its
-    // first word; the class name and the first field when there is none.
-    void Describe(const OdDbProxyEntity* proxy) {
-        const std::string app = proxy->applicationDescription().toGbk();
-        const std::string key = "Product: ";
-        const size_t at = app.find(key);
-        if (at != std::string::npos) {
-            const size_t from = at + key.size();
-            m_kind = app.substr(from, app.find('|', from) - from);
-            m_module = m_kind.substr(0, m_kind.find(' '));
-        } else {
-            m_kind = proxy->originalClassName().toGbk();
-            m_module = app.substr(0, app.find('|'));
-        }
-        if (m_module.empty()) m_module = m_kind;
-    }
-
-    int m_locked = 0, m_proxies = 0;
-    std::string m_kind, m_module;
-};
-
-// Applies the transform to every entity of the set, noting those that could
-// not be changed.
-void TransformSet(const sds_name ss, const OdGeMatrix3d& xform, Refusals& refused) {
-    sds_name ent;
-    for (long i = 0; icedSSName(ss, i, ent) == RTNORM; ++i) {
-        OdDbObjectId id;
-        OdDbEntityPtr e;
-        if (oddbGetObjectId(id, ent) != eOk || oddbOpenOdDbEntity(e, id, OdDb::kForWrite) != eOk ||
-            e->transformBy(xform) != eOk)
-            refused.add(id);
-    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "host/AdsName.h"
 #include "host/Session.h"
 #include "host/iced.h"
 #include "host/icut.h"
@@ -10,6 +11,8 @@
 #include "oddb/OdDbDatabase.h"
 #include "oddb/OdDbEntity.h"
 #include "oddb/OdDbHostAppServices.h"
+#include "oddb/OdDbProxyEntity.h"
+#include "oddb/OdError.h"
 #include "win/Codepage.h"
 
 namespace ichost {
@@ -59,19 +62,34 @@ OdDbDatabase* WorkingDatabase() {
     return db;
 }
 
-int GetAngle(int initGetBits, const sds_point base, const char* prompt, double* radians) {
+namespace {
+
+// Asks under the icedInitGet bits and keywords until the answer is no
+// number too large to be finite.
+template <class Ask>
+int AskFinite(int initGetBits, const char* keywords, Ask ask, double* result) {
     for (;;) {
-        icedInitGet(initGetBits, nullptr);
+        icedInitGet(initGetBits, keywords);
         double value = 0;
-        const int st = icedGetAngle(base, prompt, &value);
+        const int st = ask(&value);
         if (st == RTNORM && !std::isfinite(value)) {
             icutPrintf(GBK("需要数值。\n"));
             continue;
         }
         if (st == RTNORM)
-            *radians = value;
+            *result = value;
         return st;
     }
+}
+
+}  // namespace
+
+int GetAngle(int initGetBits, const sds_point base, const char* prompt, double* radians, const char* keywords) {
+    return AskFinite(initGetBits, keywords, [&](double* v) { return icedGetAngle(base, prompt, v); }, radians);
+}
+
+int GetDistance(int initGetBits, const sds_point base, const char* prompt, double* value, const char* keywords) {
+    return AskFinite(initGetBits, keywords, [&](double* v) { return icedGetDist(base, prompt, v); }, value);
 }
 
 OdGePoint3d UcsToWorld(const sds_point ucsPoint) {
@@ -107,6 +125,79 @@ bool EraseEntity(OdDbObjectId id, bool erase) {
         return obj && obj->erase(erase) == eOk;
     } catch (const OdError&) {
         return false;
+    }
+}
+
+void Refusals::add(const OdDbObjectId& id) {
+    OdDbObjectPtr o;
+    try {
+        o = id.openObject(OdDb::kForRead);
+    } catch (const OdError&) {
+    }
+    const OdDbProxyEntity* proxy = o.isNull() ? nullptr : OdDbProxyEntity::cast(o.get());
+    if (!proxy) {
+        ++m_locked;
+        return;
+    }
+    if (m_proxies++ == 0) Describe(proxy);
+}
+
+void Refusals::report(const char* lockedFormat, const char* verb) const {
+    if (m_locked > 0) icutPrintf(lockedFormat, m_locked);
+    if (m_proxies > 0)
+        icutPrintf(GBK("%d 个对象是模块未加载的自定义对象（%s），无法%s；加载 %s 后打开图形即可%s。\n"), m_proxies,
+                   m_kind.c_str(), verb, m_module.c_str(), verb);
+}
+
+// What the objects are and which module they need, from the class's
+// application text "Name|Product: Module what|...": the product, and its
+// first word; the class name and the first field when there is none.
+void Refusals::Describe(const OdDbProxyEntity* proxy) {
+    const std::string app = proxy->applicationDescription().toGbk();
+    const std::string key = "Product: ";
+    const size_t at = app.find(key);
+    if (at != std::string::npos) {
+        const size_t from = at + key.size();
+        m_kind = app.substr(from, app.find('|', from) - from);
+        m_module = m_kind.substr(0, m_kind.find(' '));
+    } else {
+        m_kind = proxy->originalClassName().toGbk();
+        m_module = app.substr(0, app.find('|'));
+    }
+    if (m_module.empty()) m_module = m_kind;
+}
+
+void TransformSet(const sds_name ss, const OdGeMatrix3d& xform, Refusals& refused) {
+    sds_name ent;
+    for (long i = 0; icedSSName(ss, i, ent) == RTNORM; ++i) {
+        OdDbObjectId id;
+        OdDbEntityPtr e;
+        if (oddbGetObjectId(id, ent) != eOk || oddbOpenOdDbEntity(e, id, OdDb::kForWrite) != eOk ||
+            e->transformBy(xform) != eOk)
+            refused.add(id);
+    }
+}
+
+void CopySet(const sds_name ss, const OdGeMatrix3d& xform, Refusals& refused) {
+    sds_name ent;
+    for (long i = 0; icedSSName(ss, i, ent) == RTNORM; ++i) {
+        OdDbObjectId id;
+        try {
+            OdDbEntityPtr source, copy;
+            // Opened for write as a change would be, so a locked layer refuses.
+            if (oddbGetObjectId(id, ent) != eOk || oddbOpenOdDbEntity(source, id, OdDb::kForWrite) != eOk ||
+                source->getTransformedCopy(xform, copy) != eOk) {
+                refused.add(id);
+                continue;
+            }
+            const OdDbObjectId owner = source->ownerId();
+            source = nullptr;
+            OdDbBlockTableRecordPtr space = owner.safeOpenObject(OdDb::kForWrite);
+            if (space->appendOdDbEntity(copy.get()).isNull())
+                refused.add(id);
+        } catch (const OdError&) {
+            refused.add(id);
+        }
     }
 }
 

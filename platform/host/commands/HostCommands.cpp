@@ -17,7 +17,8 @@ void registerHostCommands() {
         {"LAYER", cmd::layer},   {"INSERT", cmd::insert}, {"MOVE", cmd::move},
         {"ERASE", cmd::erase},   {"UNDO", cmd::undo},     {"UCS", cmd::ucs},
         {"SETVAR", cmd::setvar}, {"OPEN", cmd::open},     {"SAVE", cmd::save},
-        {"SAVEAS", cmd::saveas}, {"APPLOAD", cmd::appload},
+        {"SAVEAS", cmd::saveas}, {"APPLOAD", cmd::appload}, {"COPY", cmd::copy},
+        {"ROTATE", cmd::rotate}, {"SCALE", cmd::scale},   {"MIRROR", cmd::mirror},
     };
     IcEdCommandStack* stack = odedRegCmds();
     for (const Entry& e : table)

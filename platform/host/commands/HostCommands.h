@@ -1,6 +1,7 @@
 #pragma once
 // The host's own commands: LINE, PLINE, ARC, CIRCLE, TEXT, POINT, LAYER,
-// INSERT, MOVE, ERASE, UNDO, UCS, SETVAR, OPEN, SAVE, SAVEAS, APPLOAD.
+// INSERT, MOVE, ERASE, UNDO, UCS, SETVAR, OPEN, SAVE, SAVEAS, APPLOAD, COPY,
+// ROTATE, SCALE, MIRROR.
 // They are registered in the command stack under kHostCommandGroup when the
 // host library loads; registerHostCommands puts them back after a removal.
 
@@ -28,6 +29,10 @@ void open();
 void save();
 void saveas();
 void appload();
+void copy();
+void rotate();
+void scale();
+void mirror();
 }  // namespace cmd
 
 }  // namespace ichost

@@ -7,6 +7,11 @@ namespace ichost {
 // `dblclick x,y`: the entity under the UCS point gets its double-click
 // handler's start and finish calls. RTNORM, or RTERROR with a message.
 int doubleClickAt(const double ucsPoint[3]);
+// `grip x,y`: the grip nearest the UCS point within the pick box goes where
+// the next point answer says (`move x,y` drags it). RTNORM when it moved,
+// RTCAN or RTNONE when Escape or Enter left the entity as it was, RTERROR
+// with a message when there is no grip or it cannot move.
+int gripEditAt(const double ucsPoint[3]);
 // Forgets every selection set (a fresh session).
 void freeAllSelectionSets();
 

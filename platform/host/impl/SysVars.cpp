@@ -82,6 +82,7 @@ void resetSysVars()
     t["SNAPMODE"] = shortVar(0);
     t["GRIDMODE"] = shortVar(0);
     t["PICKBOX"] = shortVar(3);         // pick box half size, drawing units
+    t["APERTURE"] = shortVar(10);       // object snap aperture half size, drawing units
     t["PICKFIRST"] = shortVar(0);
     t["PICKADD"] = shortVar(1);
     t["HIGHLIGHT"] = shortVar(1);

@@ -41,6 +41,13 @@ protected:
         io.lines.clear();
     }
 
+    // Appends the entity to model space with the drawing's defaults.
+    OdDbObjectId add(OdDbEntity* e) {
+        e->setDatabaseDefaults(db);
+        OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+        return ms->appendOdDbEntity(e);
+    }
+
     // Model-space entities in drawing order (erased ones skipped).
     std::vector<OdDbObjectId> entities() const {
         std::vector<OdDbObjectId> ids;
