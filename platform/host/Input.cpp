@@ -252,7 +252,7 @@ int icedPrompt(const char* text)
 {
     if (!text)
         return RTERROR;
-    session().writePrompt(GbkToUtf8(text));
+    session().writeMessage(GbkToUtf8(text));
     return RTNORM;
 }
 

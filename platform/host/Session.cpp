@@ -13,6 +13,7 @@
 #include "oddb/OdDbDatabase.h"
 #include "win/Codepage.h"
 #include "win/UserIo.h"
+#include "win/UserIo.h"
 
 namespace ichost {
 
@@ -43,7 +44,7 @@ void Session::reset()
     posted_.clear();
     running_.clear();
     endOfInput_ = false;
-    atLineStart_ = true;
+    win::SetAtLineStart(true);
     cancels_ = 0;
     promptsAfterEnd_ = 0;
     const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
@@ -68,22 +69,30 @@ void Session::write(const std::string& utf8)
     if (utf8.empty())
         return;
     io().write(utf8);
-    atLineStart_ = utf8.back() == '\n';
+    win::NoteWritten(utf8);
 }
 
 void Session::writeGbk(const std::string& gbk) { write(GbkToUtf8(gbk)); }
 
-void Session::writePrompt(const std::string& utf8)
+void Session::writeMessage(const std::string& utf8)
 {
-    if (atLineStart_ && !utf8.empty() && utf8[0] == '\n')
+    if (win::AtLineStart() && !utf8.empty() && utf8[0] == '\n')
         write(utf8.substr(1));
     else
         write(utf8);
 }
 
+void Session::writePrompt(const std::string& utf8)
+{
+    // A prompt starts on a fresh line, also after a message that ended without one.
+    if (!utf8.empty() && utf8[0] != '\n')
+        newLine();
+    writeMessage(utf8);
+}
+
 void Session::newLine()
 {
-    if (!atLineStart_)
+    if (!win::AtLineStart())
         write("\n");
 }
 

@@ -44,8 +44,10 @@ public:
     void write(const std::string& utf8);
     // Appends GBK text to the transcript.
     void writeGbk(const std::string& gbk);
-    // Writes a prompt: a leading "\n" is dropped when the transcript already
+    // Writes a message: a leading "\n" is dropped when the transcript already
     // stands at the start of a line.
+    void writeMessage(const std::string& utf8);
+    // Writes a prompt for input, as a message that always starts a fresh line.
     void writePrompt(const std::string& utf8);
     // Starts a new transcript line unless it already stands at one.
     void newLine();
@@ -116,7 +118,6 @@ private:
 
     win::UserIo* io_ = nullptr;
     bool endOfInput_ = false;
-    bool atLineStart_ = true;
     bool atCommandPrompt_ = false;
     int cancels_ = 0;
     long promptsAfterEnd_ = 0;

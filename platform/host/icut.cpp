@@ -209,6 +209,6 @@ int icutPrintf(const char* format, ...)
     std::vector<char> text(static_cast<std::size_t>(n) + 1);
     std::vsnprintf(text.data(), text.size(), format, args);
     va_end(args);
-    ichost::session().writePrompt(GbkToUtf8(std::string(text.data(), static_cast<std::size_t>(n))));
+    ichost::session().writeMessage(GbkToUtf8(std::string(text.data(), static_cast<std::size_t>(n))));
     return RTNORM;
 }

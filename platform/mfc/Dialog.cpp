@@ -37,6 +37,7 @@ bool AfxReadUserLine(std::string& line) {
     while (io.readLine(line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!line.empty() && line[0] == ';') continue;
+        win::StartFreshLine();
         io.write(line + "\n");
         return true;
     }
@@ -46,6 +47,7 @@ bool AfxReadUserLine(std::string& line) {
 void AfxUnreadUserLine(const std::string& line) { pendingLines().push_front(line); }
 
 void AfxWriteNote(const std::string& note) {
+    win::StartFreshLine();
     win::GetUserIo().write(note + "\n");
 }
 
@@ -325,6 +327,7 @@ bool runVerb(CDialog* dialog, const std::string& verb, const std::string& args, 
     std::string id, rest;
     splitFirst(args, id, rest);
     if (verb == "show") {
+        win::StartFreshLine();
         win::GetUserIo().write(AfxDescribeWindow(dialog));
         return true;
     }

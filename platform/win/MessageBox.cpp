@@ -80,6 +80,7 @@ int MessageBox(HWND, LPCSTR text, LPCSTR caption, UINT type) {
         if (!choices.empty()) choices += " ";
         choices += "[" + std::to_string(b.id) + " " + b.label + "]";
     }
+    win::StartFreshLine();
     io.write(box + choices + "\n");
 
     std::string line;

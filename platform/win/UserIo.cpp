@@ -17,15 +17,38 @@ public:
 
 StdUserIo g_stdIo;
 UserIo* g_io = nullptr;
+bool g_atLineStart = true;
+
+class WatchedIo final : public UserIo {
+public:
+    bool readLine(std::string& line) override { return (g_io ? *g_io : g_stdIo).readLine(line); }
+    void write(const std::string& text) override {
+        (g_io ? *g_io : g_stdIo).write(text);
+        NoteWritten(text);
+    }
+};
+
+WatchedIo g_watched;
 
 }  // namespace
 
 UserIo* SetUserIo(UserIo* io) {
     UserIo* previous = g_io;
-    g_io = io;
+    g_io = io == &g_watched ? previous : io;
     return previous;
 }
 
-UserIo& GetUserIo() { return g_io ? *g_io : g_stdIo; }
+UserIo& GetUserIo() { return g_watched; }
+
+bool AtLineStart() { return g_atLineStart; }
+void SetAtLineStart(bool atStart) { g_atLineStart = atStart; }
+
+void NoteWritten(const std::string& text) {
+    if (!text.empty()) g_atLineStart = text.back() == '\n';
+}
+
+void StartFreshLine() {
+    if (!g_atLineStart) g_watched.write("\n");
+}
 
 }  // namespace win

@@ -18,6 +18,17 @@ public:
 // Installs io (not owned) and returns the previous one; nullptr restores the default
 // (standard input and output).
 UserIo* SetUserIo(UserIo* io);
+// The installed io, seen through a watcher that notes whether the transcript
+// ends with a line end.
 UserIo& GetUserIo();
+
+// Whether the transcript ends with a line end (or nothing is written yet).
+bool AtLineStart();
+void SetAtLineStart(bool atStart);
+// Notes text written to an io held directly rather than through GetUserIo().
+void NoteWritten(const std::string& utf8Text);
+// Writes a line end unless the transcript ends with one: the host's own
+// lines (notes, echoed answers, prompts) start on a fresh line.
+void StartFreshLine();
 
 }  // namespace win

@@ -6,6 +6,7 @@
 #include "HostFixture.h"
 #include "host/impl/ScriptText.h"
 #include "win/Codepage.h"
+#include "win/UserIo.h"
 
 namespace {
 
@@ -219,6 +220,30 @@ TEST_F(Input, TranscriptShowsPromptsAndAnswersInUtf8)
     icedGetPoint(nullptr, GBK("\n请选择起点: "), p);
     icutPrintf(GBK("\n共 %d 个，长 %.2f"), 3, 1.5);
     EXPECT_EQ(io.transcript, "你好\n请选择起点: 1,2\n共 3 个，长 1.50");
+}
+
+TEST_F(Input, APromptStartsAFreshLineAndMessagesStandAsTheyAre)
+{
+    struct Case { const char* before; const char* prompt; const char* transcript; };
+    const Case cases[] = {
+        {"完成", "输入: ", "完成\n输入: x\n"},
+        {"完成", "\n输入: ", "完成\n输入: x\n"},
+        {"完成\n", "输入: ", "完成\n输入: x\n"},
+        {"", "\n输入: ", "输入: x\n"},
+    };
+    for (const Case& c : cases) {
+        io.transcript.clear();
+        win::SetAtLineStart(true);
+        script({"x"});
+        if (*c.before) icedPrompt(Utf8ToGbk(c.before).c_str());
+        char answer[512] = "";
+        icedGetString(0, Utf8ToGbk(c.prompt).c_str(), answer);
+        EXPECT_EQ(io.transcript, c.transcript) << c.before << "|" << c.prompt;
+    }
+    io.transcript.clear();
+    icutPrintf(GBK("表体插入失败"));
+    icedPrompt(GBK("表格无法生成"));
+    EXPECT_EQ(io.transcript, "表体插入失败表格无法生成") << "messages follow each other as they are";
 }
 
 // --- System variables ---------------------------------------------------------
