@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <sstream>
 
 #include "QvHost.h"
 #include "ScriptIo.h"
@@ -145,15 +147,32 @@ int RunCommandLine(const Options& o, win::UserIo& io) {
 
 int RunScript(const Options& o) {
     std::ifstream script;
+    std::istringstream text;
+    std::istream* in = &std::cin;
     if (!o.script.empty()) {
         script.open(o.script, std::ios::binary);
         if (!script) {
             ReportError("cannot read " + o.script + ": " + std::strerror(errno));
             return kExitUsage;
         }
+        in = &script;
+        // A script file is read whole, to know its encoding; a pipe is read as it comes, as UTF-8.
+        struct stat st {};
+        if (stat(o.script.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            const std::string bytes((std::istreambuf_iterator<char>(script)), std::istreambuf_iterator<char>());
+            std::string utf8;
+            int badLine = 0;
+            if (!ScriptTextAsUtf8(bytes, utf8, badLine)) {
+                ReportError("cannot read " + o.script + ": line " + std::to_string(badLine) +
+                            " is neither UTF-8 nor GBK text");
+                return kExitUsage;
+            }
+            text.str(utf8);
+            in = &text;
+        }
     }
     if (!OpenSession(o)) return kExitUsage;
-    ScriptIo io(o.script.empty() ? std::cin : script);
+    ScriptIo io(*in);
     return RunCommandLine(o, io);
 }
 

@@ -8,6 +8,11 @@
 
 namespace qvhost {
 
+// A script file's text as UTF-8: the file as it stands when it is UTF-8,
+// converted when it is GBK instead (as saved on a Chinese system); false,
+// with the first line that is neither, otherwise.
+bool ScriptTextAsUtf8(const std::string& bytes, std::string& utf8, int& badLine);
+
 class ScriptIo : public win::UserIo {
 public:
     explicit ScriptIo(std::istream& in) : in_(in) {}
