@@ -22,6 +22,7 @@
 #include "oddb/OdDbPoint.h"
 #include "oddb/OdDbPolyline.h"
 #include "oddb/OdDbProxyEntity.h"
+#include "oddb/dxf/DxfKeep.h"
 #include "oddb/OdDbText.h"
 
 namespace qvhost {
@@ -126,6 +127,7 @@ std::string TypeName(const OdDbEntity* e) {
     if (OdDbText::cast(e)) return "TEXT";
     if (OdDbBlockReference::cast(e)) return "INSERT";
     if (OdDbProxyEntity::cast(e)) return "ACAD_PROXY_ENTITY";
+    if (const dxf::OdDbRawEntity* raw = dxf::OdDbRawEntity::cast(e)) return raw->dxfName();
     const OdString dxf = e->isA()->dxfName();
     return dxf.isEmpty() ? Utf8(e->isA()->name()) : Utf8(dxf);
 }
@@ -173,6 +175,10 @@ std::string EntityLine(const OdDbEntity* e) {
             .add("scale", JsonPoint(s.sx, s.sy, s.sz))
             .number("rotation", r->rotation())
             .add("attribs", Attribs(r));
+    } else if (const dxf::OdDbRawEntity* raw = dxf::OdDbRawEntity::cast(e)) {
+        // Kept as read: a reference to a block the drawing does not define says which.
+        if (raw->dxfName() == "INSERT")
+            j.text("name", Utf8(raw->text(2)));
     } else if (const OdDbProxyEntity* px = OdDbProxyEntity::cast(e)) {
         // Without its module the platform knows the class and the record size.
         j.text("originalClass", Utf8(px->originalClassName()))

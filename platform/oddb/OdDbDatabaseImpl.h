@@ -1,5 +1,6 @@
 #pragma once
 // Internals of a database: the handle map, root objects, undo steps.
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -7,6 +8,10 @@
 
 #include "oddb/OdDbDatabase.h"
 #include "oddb/OdDbObject.h"
+
+namespace dxf {
+struct KeptFile;
+}
 
 // One per object (or reserved handle). Never freed, so identifiers stay safe
 // after their database is gone: db is then null.
@@ -28,6 +33,8 @@ public:
     double textSize = 2.5, ltScale = 1.0;
     OdGePoint3d insBase;
     OdString filename;
+    // What the drawing's file held that the database does not model.
+    std::shared_ptr<dxf::KeptFile> kept;
 
     struct UndoEntry {
         OdDbStub* stub;

@@ -23,6 +23,7 @@ struct ClassRow {
   std::wstring dxfName, className, appName;
   int proxyFlags = 0;
   bool wasProxy = false, isEntity = true;
+  int kept = -1;  // index of the file's own record of the class, written as it was
 };
 
 class ReadCtx {

@@ -9,6 +9,7 @@
 
 #include "oddb/OdDb.h"
 #include "oddb/dxf/DxfIo.h"
+#include "oddb/dxf/DxfKeep.h"
 #include "oddb/dxf/DxfXData.h"
 
 namespace dxf {
@@ -47,7 +48,10 @@ OdGePoint3d pointOf(const std::vector<Tag>& v) {
 
 class Reader {
 public:
-  Reader(OdDbDatabase& db, const Structure& s) : s_(s), c_(db, s.codec()), db_(db) {}
+  Reader(OdDbDatabase& db, const Structure& s)
+      : s_(s), c_(db, s.codec()), db_(db), out_(TextCodec::forCodePage("ANSI_936")), kept_(keptFile(db)) {
+    sameCodec_ = !c_.codec.isUtf8() && c_.codec.codePageName() == out_.codePageName();
+  }
 
   void run() {
     auto vars = headerVariables(s_);
@@ -68,6 +72,7 @@ public:
     if (auto it = vars.find("$LTSCALE"); it != vars.end() && !it->second.empty())
       db_.setLTSCALE(it->second.front().toDouble());
 
+    keepHeader();
     if (const Section* sec = s_.find("CLASSES")) readClasses(*sec);
     if (const Section* sec = s_.find("TABLES")) readTables(*sec);
     ensureBlockTable();
@@ -84,9 +89,44 @@ public:
       db_.setTEXTSTYLE(c_.textStyle(c_.text(it->second.front())));
     if (db_.handseed() < OdDbHandle(fileSeed_)) db_.setHandseed(OdDbHandle(fileSeed_));
     db_.addMissingDefaults();
+    warnUndefinedBlocks();
   }
 
 private:
+  // A tag as the keeper holds it: text in the code page the drawing is
+  // written in, other values as they stand.
+  RawTag rawTag(const Tag& t) const {
+    if (sameCodec_ || valueKind(t.code) != ValueKind::String)
+      return RawTag{t.code, std::string(valueKind(t.code) == ValueKind::String ? t.value : t.trimmed())};
+    return RawTag{t.code, out_.encode(c_.codec.decode(t.value))};
+  }
+
+  RawRecord rawRecord(const Record& r) const {
+    RawRecord out;
+    out.type = std::string(r.type);
+    out.tags.reserve(r.tags.size());
+    for (const Tag& t : r.tags) out.tags.push_back(rawTag(t));
+    return out;
+  }
+
+  // Every header variable with its tags; the writer puts the database's own
+  // values in place of those it models.
+  void keepHeader() {
+    const Section* h = s_.find("HEADER");
+    if (!h) return;
+    for (const Tag& t : h->loose) {
+      if (t.code == 9) kept_.header.push_back(RawVariable{std::string(t.trimmed()), {}});
+      else if (!kept_.header.empty()) kept_.header.back().tags.push_back(rawTag(t));
+    }
+  }
+
+  void warnUndefinedBlocks() {
+    if (undefinedBlocks_.empty()) return;
+    std::string names;
+    for (const std::wstring& n : undefinedBlocks_) names += (names.empty() ? "\"" : ", \"") + wideToUtf8(n) + "\"";
+    // One line for the file: the references stay in the drawing and draw nothing.
+    std::fprintf(stderr, "警告: 图中插入了未定义的图块 %s, 这些插入原样保留, 不显示\n", names.c_str());
+  }
   void readClasses(const Section& sec) {
     for (const Record& r : sec.records) {
       if (!isNamed(r, "CLASS")) continue;
@@ -103,6 +143,7 @@ private:
         }
       }
       c_.classes.push_back(row);
+      kept_.classes.push_back(rawRecord(r));
     }
   }
 
@@ -143,15 +184,27 @@ private:
     std::string_view kind;
     std::vector<PendingRecord> pending;
     std::set<std::pair<OdDbStub*, std::wstring>> names;
+    std::vector<RawRecord>* rawTable = nullptr;
     for (const Record& r : sec.records) {
       if (isNamed(r, "TABLE")) {
         const Tag* name = r.find(2);
         kind = name ? name->trimmed() : std::string_view();
         current = table(kind, recordHandle(r));
+        rawTable = nullptr;
+        if (current.isNull()) {
+          // A table the database does not model is kept whole.
+          kept_.tables.push_back({rawRecord(r)});
+          rawTable = &kept_.tables.back();
+        }
         continue;
       }
       if (isNamed(r, "ENDTAB")) {
         current = OdDbObjectId();
+        rawTable = nullptr;
+        continue;
+      }
+      if (rawTable) {
+        rawTable->push_back(rawRecord(r));
         continue;
       }
       if (current.isNull() || r.type != kind) continue;
@@ -176,6 +229,7 @@ private:
       if (!c_.freeHandle(h).isNull()) db_.setHandseed(OdDbHandle(h));
       p->id = t->add(p->object);
       c_.remember(h, p->id);
+      if (p->kind == ReadCtx::kBlocks) keepBlockRecordTail(*p->record, p->id);
       if (p->kind >= 0) c_.nameRecord(p->kind, p->name, p->id);
       p->object = nullptr;
     }
@@ -189,6 +243,14 @@ private:
       else if (OdDbTextStyleTableRecord* st = OdDbTextStyleTableRecord::cast(o.get())) fillStyle(st, r);
       else if (OdDbDimStyleTableRecord* d = OdDbDimStyleTableRecord::cast(o.get())) fillDimStyle(d, r);
     }
+  }
+
+  // A block record's tags after its name (its layout, units, preview ...).
+  void keepBlockRecordTail(const Record& r, OdDbObjectId id) {
+    size_t i = 0;
+    while (i < r.tags.size() && r.tags[i].code != 2) ++i;
+    auto& tail = kept_.blocks[static_cast<OdUInt64>(id.getHandle())].recordTail;
+    for (++i; i < r.tags.size(); ++i) tail.push_back(rawTag(r.tags[i]));
   }
 
   static OdDbSymbolTableRecordPtr newRecord(std::string_view type, int& kind) {
@@ -310,6 +372,14 @@ private:
     return id;
   }
 
+  // Old files name the layout blocks $MODEL_SPACE and $PAPER_SPACE.
+  static std::wstring blockName(const std::wstring& name) {
+    std::wstring key = nameKey(name);
+    if (key == L"$MODEL_SPACE") return OdDbBlockTableRecord::modelSpaceStr().str();
+    if (key == L"$PAPER_SPACE") return OdDbBlockTableRecord::paperSpaceStr().str();
+    return name;
+  }
+
   OdDbBlockTableRecordPtr modelSpace() {
     return db_.getModelSpaceId().safeOpenObject(OdDb::kForWrite);
   }
@@ -321,7 +391,7 @@ private:
     for (const Record& head : recs) {
       if (!isNamed(head, "BLOCK")) continue;
       const Tag* name = head.find(2);
-      if (name && !c_.text(*name).empty()) block(c_.text(*name), 0);
+      if (name && !c_.text(*name).empty()) block(blockName(c_.text(*name)), 0);
     }
     for (size_t i = 0; i < recs.size(); ++i) {
       if (!isNamed(recs[i], "BLOCK")) continue;
@@ -330,7 +400,7 @@ private:
       OdGePoint3d base;
       for (size_t k = 0; k < head.tags.size(); ++k) {
         const Tag& t = head.tags[k];
-        if (t.code == 2) name = c_.text(t);
+        if (t.code == 2) name = blockName(c_.text(t));
         else if (t.code == 10) base.x = t.toDouble();
         else if (t.code == 20) base.y = t.toDouble();
         else if (t.code == 30) base.z = t.toDouble();
@@ -341,6 +411,9 @@ private:
       OdDbObjectId id = block(name, 0);
       OdDbBlockTableRecordPtr btr = id.safeOpenObject(OdDb::kForWrite);
       btr->setOrigin(base);
+      KeptFile::BlockEnds& ends = kept_.blocks[static_cast<OdUInt64>(id.getHandle())];
+      ends.begin = recordHandle(head);
+      if (end < recs.size() && isNamed(recs[end], "ENDBLK")) ends.end = recordHandle(recs[end]);
       readEntities(sec, i + 1, end, btr.get(), false);
       i = end;
     }
@@ -364,16 +437,23 @@ private:
         readProxy(r, owner);
         continue;
       }
-      const EntityType* type = entityTypeByName(r.type);
-      if (!type || r.type == "ATTRIB") continue;  // kept out: types this database does not hold
+      const EntityType* type = r.type == "ATTRIB" ? nullptr : entityTypeByName(r.type);
       if (r.type == "INSERT" && !insertedBlockExists(r)) {
-        // A reference to a block the file does not define is dropped with its attributes.
-        while (i + 1 < to && (recs[i + 1].type == "ATTRIB" || recs[i + 1].type == "SEQEND")) ++i;
+        // A reference to a block the file does not define is kept as it is.
+        const Tag* name = r.find(2);
+        undefinedBlocks_.insert(name ? c_.text(*name) : std::wstring());
+        type = nullptr;
+      }
+      if (!type) {
+        i = keepRaw(recs, i, to, owner);
         continue;
       }
       OdDbEntityPtr e = type->createFor ? type->createFor(r) : type->create();
       if (type->createFor) type = e.isNull() ? nullptr : entityTypeOf(e);  // the made class reads itself
-      if (!type) continue;
+      if (!type) {
+        i = keepRaw(recs, i, to, owner);  // a variant of the kind that is not modelled
+        continue;
+      }
       c_.addEntity(recordHandle(r), owner, e);
       type->read(e.get(), r, c_);
       if (type->readFollowing) i = type->readFollowing(e.get(), recs, i + 1, to, c_) - 1;
@@ -382,13 +462,45 @@ private:
         size_t k = i + 1;
         for (; k < to && recs[k].type == "ATTRIB"; ++k) {
           OdDbAttributePtr a = OdDbAttribute::createObject();
-          c_.remember(recordHandle(recs[k]), ref->appendAttribute(a));
+          uint64_t ah = recordHandle(recs[k]);
+          c_.remember(ah, withFileHandle(ah, [&] { return ref->appendAttribute(a); }));
           entityTypeByName("ATTRIB")->read(a.get(), recs[k], c_);
         }
-        if (k < to && recs[k].type == "SEQEND") ++k;
+        if (k < to && recs[k].type == "SEQEND") {
+          if (uint64_t sh = recordHandle(recs[k])) kept_.seqends[static_cast<OdUInt64>(e->handle())] = sh;
+          ++k;
+        }
         i = k - 1;
       }
     }
+  }
+
+  // Adds an object through add() under the file's handle when that is free.
+  template <class Add>
+  OdDbObjectId withFileHandle(uint64_t fileHandle, Add add) {
+    if (c_.freeHandle(fileHandle).isNull()) return add();
+    OdDbHandle seed = db_.handseed();
+    db_.setHandseed(OdDbHandle(fileHandle));
+    OdDbObjectId id = add();
+    if (db_.handseed() < seed) db_.setHandseed(seed);
+    return id;
+  }
+
+  // Keeps records[i] and the records that belong to it (VERTEX and ATTRIB up
+  // to their SEQEND) as one entity; answers the index of its last record.
+  size_t keepRaw(const std::vector<Record>& recs, size_t i, size_t to, OdDbBlockTableRecord* owner) {
+    std::vector<RawRecord> chain{rawRecord(recs[i])};
+    size_t k = i + 1;
+    bool followed = recs[i].type == "POLYLINE" || recs[i].type == "INSERT";
+    if (followed) {
+      while (k < to && (recs[k].type == "VERTEX" || recs[k].type == "ATTRIB")) chain.push_back(rawRecord(recs[k++]));
+      if (k < to && recs[k].type == "SEQEND") chain.push_back(rawRecord(recs[k++]));
+    }
+    OdDbRawEntityPtr e = OdDbRawEntity::createObject();
+    c_.addEntity(recordHandle(recs[i]), owner, e);
+    applyCommon(e.get(), recs[i]);
+    e->setRecords(std::move(chain));
+    return k - 1;
   }
 
   bool insertedBlockExists(const Record& r) const {
@@ -476,30 +588,59 @@ private:
     const Record* record = nullptr;
     OdDbObjectPtr object;  // until it is placed; then it is opened by id
     OdDbObjectId id;
+    size_t index = 0;  // place in the section
   };
 
   void readObjects(const Section& sec) {
     std::map<uint64_t, PendingObject> pending;
+    // Objects of other kinds, by their place in the section.
+    std::map<size_t, OdDbObjectId> raw;
     uint64_t root = 0;
-    for (const Record& r : sec.records) {
+    for (size_t n = 0; n < sec.records.size(); ++n) {
+      const Record& r = sec.records[n];
       uint64_t h = recordHandle(r);
-      if (!h || pending.count(h)) continue;
-      if (r.type == "DICTIONARY") {
-        pending[h] = {&r, OdDbDictionary::createObject(), OdDbObjectId()};
+      if (r.type == "DICTIONARY" && h && !pending.count(h)) {
+        pending[h] = {&r, OdDbDictionary::createObject(), OdDbObjectId(), n};
         const Tag* owner = r.find(330);
         if (!root && (!owner || owner->toHandle() == 0)) root = h;
-      } else if (r.type == "GROUP") {
+      } else if (r.type == "GROUP" && h && !pending.count(h)) {
         OdDbGroupPtr g = OdDbGroup::createObject();
         for (const Tag& t : r.tags) {
           if (t.code == 300) g->setDescription(OdString(c_.text(t)));
           else if (t.code == 71) g->setSelectable(t.toInt() != 0);
         }
-        pending[h] = {&r, g, OdDbObjectId()};
+        pending[h] = {&r, g, OdDbObjectId(), n};
+      } else {
+        raw[n] = keepObject(r);
       }
     }
-    if (!root) return;
+    if (root) placeDictionaries(pending, root);
+    // Dictionaries and groups that no dictionary reached are kept as they are.
+    for (auto& kv : pending)
+      if (kv.second.id.isNull()) raw[kv.second.index] = keepObject(*kv.second.record);
+    for (auto& kv : raw) {
+      if (kv.second.isNull()) continue;
+      kept_.objects.push_back(kv.second);
+      // The owner, when it is read: a dictionary that holds the object has set it already.
+      OdDbObjectPtr o = kv.second.safeOpenObject(OdDb::kForWrite);
+      if (!o->ownerId().isNull()) continue;
+      const Tag* owner = sec.records[kv.first].find(330);
+      if (owner) o->setOwnerId(c_.byHandle(owner->toHandle()));
+    }
+  }
+
+  OdDbObjectId keepObject(const Record& r) {
+    OdDbRawObjectPtr o = OdDbRawObject::createObject();
+    o->setRecord(rawRecord(r));
+    uint64_t h = recordHandle(r);
+    OdDbObjectId id = db_.addOdDbObject(o, OdDbObjectId::kNull, c_.freeHandle(h));
+    c_.remember(h, id);
+    return id;
+  }
+
+  void placeDictionaries(std::map<uint64_t, PendingObject>& pending, uint64_t root) {
     PendingObject& rootObj = pending[root];
-    rootObj.id = db_.addOdDbObject(rootObj.object, OdDbObjectId::kNull, OdDbHandle(root));
+    rootObj.id = db_.addOdDbObject(rootObj.object, OdDbObjectId::kNull, c_.freeHandle(root));
     rootObj.object = nullptr;
     c_.remember(root, rootObj.id);
     std::vector<uint64_t> queue = {root};
@@ -516,8 +657,16 @@ private:
         } else if ((t.code == 350 || t.code == 360) && !key.empty()) {
           uint64_t eh = t.toHandle();
           auto it = pending.find(eh);
-          if (it == pending.end() || !it->second.id.isNull() || it->second.object.isNull())
-            continue;  // not a kind kept here, or placed already
+          if (it == pending.end()) {
+            // An object of another kind: the dictionary holds it all the same.
+            OdDbObjectId oid = c_.byHandle(eh);
+            OdDbObjectPtr obj = oid.isNull() ? OdDbObjectPtr() : oid.openObject(OdDb::kForWrite);
+            if (!obj.isNull() && OdDbRawObject::cast(obj.get()) && obj->ownerId().isNull())
+              dict->setAt(OdString(key), obj);
+            key.clear();
+            continue;
+          }
+          if (!it->second.id.isNull() || it->second.object.isNull()) continue;  // placed already
           OdDbObjectPtr obj = it->second.object;
           it->second.object = nullptr;
           OdDbObjectId oid = db_.addOdDbObject(obj, dict->objectId(), c_.freeHandle(eh));
@@ -549,6 +698,10 @@ private:
   const Structure& s_;
   ReadCtx c_;
   OdDbDatabase& db_;
+  TextCodec out_;
+  bool sameCodec_ = false;
+  KeptFile& kept_;
+  std::set<std::wstring> undefinedBlocks_;
   uint64_t fileSeed_ = 1;
 };
 

@@ -1,9 +1,11 @@
 // Writing a database as a DXF file (AC1015, GBK text).
 
 #include <cmath>
+#include <set>
 
 #include "oddb/OdDb.h"
 #include "oddb/dxf/DxfIo.h"
+#include "oddb/dxf/DxfKeep.h"
 #include "oddb/dxf/DxfReader.h"
 #include "oddb/dxf/ProxyGraphicsGi.h"
 
@@ -43,7 +45,8 @@ OdSmartPtr<T> openAs(OdDbObjectId id) {
 
 class Writer {
 public:
-  Writer(const OdDbDatabase& db) : db_(db), codec_(TextCodec::forCodePage("ANSI_936")) {}
+  Writer(const OdDbDatabase& db)
+      : db_(db), codec_(TextCodec::forCodePage("ANSI_936")), kept_(findKeptFile(db) ? *findKeptFile(db) : none_) {}
 
   std::string run() {
     try {
@@ -81,42 +84,76 @@ private:
   void writeHeader(TagWriter& w, uint64_t handseed) {
     w.raw(0, "SECTION");
     w.raw(2, "HEADER");
-    auto var = [&](const char* name) { w.raw(9, name); };
-    var("$ACADVER");
+    w.raw(9, "$ACADVER");
     w.raw(1, "AC1015");
-    var("$ACADMAINTVER");
+    w.raw(9, "$ACADMAINTVER");
     w.integer(70, 20);
-    var("$DWGCODEPAGE");
+    w.raw(9, "$DWGCODEPAGE");
     w.raw(3, codec_.codePageName());
-    OdGePoint3d ins = db_.getINSBASE();
-    var("$INSBASE");
-    w.point(10, ins.x, ins.y, ins.z);
-    OdGeExtents3d ext;
-    OdGePoint3d lo(1e20, 1e20, 1e20), hi(-1e20, -1e20, -1e20);
-    if (savableExtents(db_, ext)) {
-      lo = ext.minPoint();
-      hi = ext.maxPoint();
+    // The file's variables in their order, the database's own values in place
+    // of those it holds; then those the file did not have.
+    std::set<std::string> done = {"$ACADVER", "$ACADMAINTVER", "$DWGCODEPAGE"};
+    for (const RawVariable& v : kept_.header) {
+      if (!done.insert(v.name).second) continue;
+      if (writeOwnVariable(w, v.name, handseed)) continue;
+      w.raw(9, v.name);
+      for (const RawTag& t : v.tags) w.raw(t.code, t.value);
     }
-    var("$EXTMIN");
-    w.point(10, lo.x, lo.y, lo.z);
-    var("$EXTMAX");
-    w.point(10, hi.x, hi.y, hi.z);
-    var("$LTSCALE");
-    w.real(40, db_.getLTSCALE());
-    var("$TEXTSIZE");
-    w.real(40, db_.getTEXTSIZE());
-    var("$TEXTSTYLE");
-    w.text(7, symbolName(db_.getTEXTSTYLE()).empty() ? L"Standard" : symbolName(db_.getTEXTSTYLE()));
-    var("$CLAYER");
-    w.text(8, symbolName(db_.getCLAYER()).empty() ? L"0" : symbolName(db_.getCLAYER()));
-    var("$HANDSEED");
-    w.handle(5, handseed);
+    for (const char* name : kOwnVariables)
+      if (done.insert(name).second) writeOwnVariable(w, name, handseed);
     w.raw(0, "ENDSEC");
+  }
+
+  static constexpr const char* kOwnVariables[] = {"$INSBASE", "$EXTMIN",    "$EXTMAX", "$LTSCALE",
+                                                  "$TEXTSIZE", "$TEXTSTYLE", "$CLAYER", "$HANDSEED"};
+
+  // A variable the database holds; false for others.
+  bool writeOwnVariable(TagWriter& w, const std::string& name, uint64_t handseed) {
+    auto var = [&] { w.raw(9, name); };
+    if (name == "$INSBASE") {
+      OdGePoint3d ins = db_.getINSBASE();
+      var();
+      w.point(10, ins.x, ins.y, ins.z);
+    } else if (name == "$EXTMIN" || name == "$EXTMAX") {
+      OdGeExtents3d ext;
+      OdGePoint3d lo(1e20, 1e20, 1e20), hi(-1e20, -1e20, -1e20);
+      if (savableExtents(db_, ext)) {
+        lo = ext.minPoint();
+        hi = ext.maxPoint();
+      }
+      const OdGePoint3d& p = name == "$EXTMIN" ? lo : hi;
+      var();
+      w.point(10, p.x, p.y, p.z);
+    } else if (name == "$LTSCALE") {
+      var();
+      w.real(40, db_.getLTSCALE());
+    } else if (name == "$TEXTSIZE") {
+      var();
+      w.real(40, db_.getTEXTSIZE());
+    } else if (name == "$TEXTSTYLE") {
+      var();
+      w.text(7, symbolName(db_.getTEXTSTYLE()).empty() ? L"Standard" : symbolName(db_.getTEXTSTYLE()));
+    } else if (name == "$CLAYER") {
+      var();
+      w.text(8, symbolName(db_.getCLAYER()).empty() ? L"0" : symbolName(db_.getCLAYER()));
+    } else if (name == "$HANDSEED") {
+      var();
+      w.handle(5, handseed);
+    } else {
+      return false;
+    }
+    return true;
   }
 
   // ---- CLASSES: every class of a custom entity in the drawing.
   std::vector<ClassRow> collectClasses() {
     std::vector<ClassRow> rows;
+    for (size_t i = 0; i < kept_.classes.size(); ++i) {
+      ClassRow row;
+      if (const RawTag* t = kept_.classes[i].find(2)) row.className = codec_.decode(t->value);
+      row.kept = static_cast<int>(i);
+      rows.push_back(std::move(row));
+    }
     auto add = [&](ClassRow row) {
       for (const ClassRow& r : rows)
         if (r.className == row.className) return;
@@ -130,7 +167,7 @@ private:
       for (OdDbObjectId eid : btr->entityIds()) {
         if (eid.isErased()) continue;
         OdDbEntityPtr e = openAs<OdDbEntity>(eid);
-        if (e.isNull() || entityTypeOf(e)) continue;
+        if (e.isNull() || entityTypeOf(e) || OdDbRawEntity::cast(e.get())) continue;
         ClassRow row;
         if (OdDbProxyEntity* p = OdDbProxyEntity::cast(e.get())) {
           row.className = p->originalClassName().str();
@@ -157,6 +194,10 @@ private:
     w.raw(0, "SECTION");
     w.raw(2, "CLASSES");
     for (const ClassRow& r : c.classes) {
+      if (r.kept >= 0) {
+        writeRawRecord(w, kept_.classes[static_cast<size_t>(r.kept)], 0, 0);
+        continue;
+      }
       w.raw(0, "CLASS");
       w.text(1, r.dxfName);
       w.text(2, r.className);
@@ -210,6 +251,10 @@ private:
     w.raw(0, "SECTION");
     w.raw(2, "TABLES");
 
+    if (writeKeptTable(c, "VPORT")) {
+      writeModelledTables(c);
+      return;
+    }
     // VPORT: one active viewport around the drawing.
     uint64_t vt = c.extraHandle();
     tableHead(c, "VPORT", vt, 1);
@@ -228,6 +273,24 @@ private:
     w.real(40, height);
     w.real(41, 1.5);
     w.raw(0, "ENDTAB");
+    writeModelledTables(c);
+  }
+
+  // A table the database does not model, as the file had it; false when it had none.
+  bool writeKeptTable(WriteCtx& c, std::string_view name) {
+    const std::vector<RawRecord>* t = kept_.table(name);
+    if (!t) return false;
+    uint64_t head = t->front().handle();
+    if (!head) head = c.extraHandle();
+    writeRawRecord(c.w, t->front(), head, 0);
+    for (size_t i = 1; i < t->size(); ++i)
+      writeRawRecord(c.w, (*t)[i], (*t)[i].handle() ? 0 : c.extraHandle(), head);
+    c.w.raw(0, "ENDTAB");
+    return true;
+  }
+
+  void writeModelledTables(WriteCtx& c) {
+    TagWriter& w = c.w;
 
     auto ltypes = records(db_.getLinetypeTableId());
     tableHead(c, "LTYPE", hnd(db_.getLinetypeTableId()), static_cast<unsigned>(ltypes.size()));
@@ -280,10 +343,11 @@ private:
     }
     w.raw(0, "ENDTAB");
 
-    tableHead(c, "VIEW", c.extraHandle(), 0);
-    w.raw(0, "ENDTAB");
-    tableHead(c, "UCS", c.extraHandle(), 0);
-    w.raw(0, "ENDTAB");
+    for (const char* name : {"VIEW", "UCS"}) {
+      if (writeKeptTable(c, name)) continue;
+      tableHead(c, name, c.extraHandle(), 0);
+      w.raw(0, "ENDTAB");
+    }
 
     auto apps = records(db_.getRegAppTableId());
     tableHead(c, "APPID", hnd(db_.getRegAppTableId()), static_cast<unsigned>(apps.size()));
@@ -313,8 +377,16 @@ private:
       c.w.raw(100, "AcDbSymbolTableRecord");
       c.w.raw(100, "AcDbBlockTableRecord");
       c.w.text(2, r->getName().str());
+      if (const KeptFile::BlockEnds* ends = blockEnds(r.get()))
+        for (const RawTag& t : ends->recordTail) c.w.raw(t.code, t.value);
     }
     w.raw(0, "ENDTAB");
+    // Other tables of the file.
+    for (const auto& t : kept_.tables) {
+      const RawTag* name = t.front().find(2);
+      std::string_view n = name ? std::string_view(name->value) : std::string_view();
+      if (n != "VPORT" && n != "VIEW" && n != "UCS") writeKeptTable(c, n);
+    }
     w.raw(0, "ENDSEC");
   }
 
@@ -328,8 +400,9 @@ private:
       bool layout = btr->objectId() == db_.getModelSpaceId() || btr->objectId() == db_.getPaperSpaceId();
       OdGePoint3d o = btr->origin();
       current_ = hnd(btr);
+      const KeptFile::BlockEnds* ends = blockEnds(btr);
       w.raw(0, "BLOCK");
-      w.handle(5, c.extraHandle());
+      w.handle(5, ends && ends->begin ? ends->begin : c.extraHandle());
       w.handle(330, hnd(btr));
       w.raw(100, "AcDbEntity");
       if (btr->objectId() == db_.getPaperSpaceId()) w.integer(67, 1);
@@ -342,7 +415,7 @@ private:
       w.raw(1, "");
       if (!layout) writeBlockEntities(c, btr);
       w.raw(0, "ENDBLK");
-      w.handle(5, c.extraHandle());
+      w.handle(5, ends && ends->end ? ends->end : c.extraHandle());
       w.handle(330, hnd(btr));
       w.raw(100, "AcDbEntity");
       if (btr->objectId() == db_.getPaperSpaceId()) w.integer(67, 1);
@@ -370,8 +443,17 @@ private:
     c.w.raw(0, "ENDSEC");
   }
 
+  const KeptFile::BlockEnds* blockEnds(const OdDbObject* btr) const {
+    auto it = kept_.blocks.find(hnd(btr));
+    return it == kept_.blocks.end() ? nullptr : &it->second;
+  }
+
   void writeEntity(WriteCtx& c, const OdDbEntity* e, uint64_t owner) {
     current_ = hnd(e);
+    if (const OdDbRawEntity* raw = OdDbRawEntity::cast(e)) {
+      writeRawEntity(c, raw, owner);
+      return;
+    }
     if (const EntityType* type = entityTypeOf(e)) {
       writeEntityHead(e, type->dxfName, c, owner);
       type->write(e, c);
@@ -381,6 +463,16 @@ private:
       return;
     }
     writeProxy(c, e, owner);
+  }
+
+  // The entity's record under its handle and owner, then the records that
+  // belong to it, owned by it.
+  void writeRawEntity(WriteCtx& c, const OdDbRawEntity* e, uint64_t owner) {
+    const auto& recs = e->records();
+    if (recs.empty()) return;
+    writeRawRecord(c.w, recs.front(), hnd(e), owner);
+    for (size_t i = 1; i < recs.size(); ++i)
+      writeRawRecord(c.w, recs[i], recs[i].handle() ? 0 : c.extraHandle(), hnd(e));
   }
 
   void writeAttributes(WriteCtx& c, const OdDbBlockReference* ref) {
@@ -397,8 +489,9 @@ private:
       any = true;
     }
     if (!any) return;
+    auto seqend = kept_.seqends.find(hnd(ref));
     c.w.raw(0, "SEQEND");
-    c.w.handle(5, c.extraHandle());
+    c.w.handle(5, seqend != kept_.seqends.end() ? seqend->second : c.extraHandle());
     c.w.handle(330, hnd(ref));
     c.w.raw(100, "AcDbEntity");
     c.w.text(8, ref->layer().str());
@@ -446,6 +539,10 @@ private:
     c.w.raw(2, "OBJECTS");
     OdDbDictionaryPtr root = openAs<OdDbDictionary>(db_.getNamedObjectsDictionaryId());
     if (!root.isNull()) writeDictionary(c, root.get(), 0);
+    for (OdDbObjectId id : kept_.objects) {
+      OdDbRawObjectPtr o = openAs<OdDbRawObject>(id);
+      if (!o.isNull()) writeRawRecord(c.w, o->record(), hnd(o.get()), hnd(o->ownerId()));
+    }
     c.w.raw(0, "ENDSEC");
   }
 
@@ -456,7 +553,7 @@ private:
     for (const OdDbDictionary::Entry& en : d->entries()) {
       if (en.id.isErased()) continue;
       OdDbObjectPtr o = en.id.safeOpenObject(OdDb::kForRead);
-      if (!OdDbDictionary::cast(o.get()) && !OdDbGroup::cast(o.get())) continue;
+      if (!OdDbDictionary::cast(o.get()) && !OdDbGroup::cast(o.get()) && !OdDbRawObject::cast(o.get())) continue;
       children.push_back(o);
       keys.push_back(en.key.str());
     }
@@ -471,7 +568,7 @@ private:
     }
     for (const OdDbObjectPtr& o : children) {
       if (const OdDbDictionary* sub = OdDbDictionary::cast(o.get())) writeDictionary(c, sub, hnd(d));
-      else writeGroup(c, OdDbGroup::cast(o.get()), hnd(d));
+      else if (const OdDbGroup* g = OdDbGroup::cast(o.get())) writeGroup(c, g, hnd(d));
     }
   }
 
@@ -494,6 +591,8 @@ private:
 
   const OdDbDatabase& db_;
   TextCodec codec_;
+  const KeptFile none_;
+  const KeptFile& kept_;
 };
 
 }  // namespace

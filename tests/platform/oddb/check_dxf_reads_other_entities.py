@@ -1,9 +1,10 @@
 #!/usr/bin/python3
-"""Drawings with entities and objects the project does not hold (polylines
+"""Drawings with entities and objects the project does not model (polylines
 with vertices, 3D faces, solids, multi-line text, splines, hatches, ellipses,
 dimensions, extra layouts), written by ezdxf as R12, R2000 and R2018: the
-project reads them, keeps the entities it holds in their order, and what it
-writes back is read by ezdxf without audit errors."""
+project reads them, keeps every entity in its order (those it does not model
+as they were read), and what it writes back is read by ezdxf without audit
+errors, with the same entities under the same handles."""
 import json
 import os
 import subprocess
@@ -51,8 +52,9 @@ def main():
                 continue
             got = json.loads(run.stdout)
             types = [e["type"] for e in got["entities"]]
-            want = (["LINE", "POLYLINE", "TEXT", "INSERT"] if version == "R12"
-                    else ["LINE", "POLYLINE", "TEXT", "LWPOLYLINE", "INSERT"])
+            source = ezdxf.readfile(path)
+            want = [e.dxftype() for e in source.modelspace()]
+            handles = [e.dxf.handle for e in source.modelspace()]
             if types != want:
                 failures.append(f"{version}: entities {types}, expected {want}")
             if "B" not in got["blocks"] or [e["type"] for e in got["blocks"]["B"]["entities"]] != ["CIRCLE"]:
@@ -66,6 +68,8 @@ def main():
             again = [e.dxftype() for e in doc.modelspace()]
             if again != want:
                 failures.append(f"{version}: written back as {again}")
+            if [e.dxf.handle for e in doc.modelspace()] != handles:
+                failures.append(f"{version}: handles {[e.dxf.handle for e in doc.modelspace()]}, expected {handles}")
             auditor = doc.audit()
             if auditor.has_errors:
                 failures.append(f"{version}: audit errors {[str(e.message) for e in auditor.errors]}")

@@ -16,6 +16,7 @@
 #include "data/DxfTestDrawing.inc"
 #include "oddb/dxf/DxfError.h"
 #include "oddb/dxf/DxfIo.h"
+#include "oddb/dxf/DxfKeep.h"
 #include "oddb/dxf/DxfReader.h"
 #include "oddb/dxf/DxfStructure.h"
 #include "oddb/gi/OdGiPrimitiveRecorder.h"
@@ -356,14 +357,32 @@ TEST(DxfDatabase, ReadsWhatRealFilesContain) {
       "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n"
       "  0\r\nLINE\r\n  8\r\nWALLS\r\n 10\r\n1.0\r\n 20\r\n2.0\r\n 11\r\n3.0\r\n 21\r\n4.0\r\n"
       "  0\r\nPOLYLINE\r\n  8\r\n0\r\n 66\r\n1\r\n  0\r\nVERTEX\r\n 10\r\n0\r\n  0\r\nSEQEND\r\n"
-      "  0\r\nMTEXT\r\n  1\r\nskipped\r\n"
+      "  0\r\nWIPEOUT\r\n  1\r\nkept\r\n"
       "  0\r\nINSERT\r\n  2\r\nNO_SUCH_BLOCK\r\n 66\r\n1\r\n  0\r\nATTRIB\r\n  2\r\nT\r\n  0\r\nSEQEND\r\n"
       "  0\r\nPOINT\r\n 10\r\n9\r\n1001\r\nNOT_REGISTERED\r\n1000\r\nkept\r\n"
       "  0\r\nTEXT\r\n  8\r\nWALLS\r\n 10\r\n5\r\n 20\r\n6\r\n 40\r\n2.5\r\n  1\r\nR12 text\r\n"
       "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
   OdDbDatabasePtr db = readText(r12);
   std::vector<OdDbEntityPtr> ents = modelSpace(*db);
-  ASSERT_EQ(ents.size(), 4u);
+  // Every entity is there: those of kinds not modelled kept with the records
+  // that belong to them (a reference to an undefined block too).
+  ASSERT_EQ(ents.size(), 6u);
+  struct Kept {
+    size_t index;
+    const char* type;
+    std::vector<std::string> records;
+  };
+  const Kept kept[] = {{2, "WIPEOUT", {"WIPEOUT"}}, {3, "INSERT", {"INSERT", "ATTRIB", "SEQEND"}}};
+  for (const Kept& k : kept) {
+    dxf::OdDbRawEntityPtr raw = as<dxf::OdDbRawEntity>(ents[k.index]);
+    ASSERT_FALSE(raw.isNull()) << k.type;
+    EXPECT_EQ(raw->dxfName(), k.type);
+    std::vector<std::string> types;
+    for (const dxf::RawRecord& r : raw->records()) types.push_back(r.type);
+    EXPECT_EQ(types, k.records) << k.type;
+  }
+  EXPECT_EQ(as<dxf::OdDbRawEntity>(ents[2])->text(1), L"kept");
+  EXPECT_EQ(as<dxf::OdDbRawEntity>(ents[3])->text(2), L"NO_SUCH_BLOCK");
   OdDbLinePtr line = as<OdDbLine>(ents[0]);
   ASSERT_FALSE(line.isNull());
   expectPoint(line->endPoint(), OdGePoint3d(3, 4, 0), "line end");
@@ -371,10 +390,10 @@ TEST(DxfDatabase, ReadsWhatRealFilesContain) {
   EXPECT_FALSE(line->handle().isNull());
   EXPECT_NE(line->handle(), ents[1]->handle());
   ASSERT_EQ(as<OdDb2dPolyline>(ents[1])->numVerts(), 1u);
-  EXPECT_EQ(as<OdDbText>(ents[3])->textString(), L"R12 text");
+  EXPECT_EQ(as<OdDbText>(ents[5])->textString(), L"R12 text");
   // Extended data of an application the file did not register: kept, and the
   // application registered.
-  std::vector<std::pair<int, std::string>> xd = xdataItems(ents[2]);
+  std::vector<std::pair<int, std::string>> xd = xdataItems(ents[4]);
   ASSERT_EQ(xd.size(), 2u);
   EXPECT_EQ(xd[0], (std::pair<int, std::string>(1001, "NOT_REGISTERED")));
   EXPECT_EQ(xd[1], (std::pair<int, std::string>(1000, "kept")));
@@ -383,8 +402,18 @@ TEST(DxfDatabase, ReadsWhatRealFilesContain) {
   // The standard contents are there for the drawing to be used and saved.
   EXPECT_FALSE(db->getLayerZeroId().isNull());
   EXPECT_FALSE(db->getGroupDictionaryId().isNull());
-  OdDbDatabasePtr again = readText(dxf::writeDxf(*db));
-  EXPECT_EQ(modelSpace(*again).size(), 4u);
+  // Written back, the kept records get handles and owners, and read the same.
+  std::string out = dxf::writeDxf(*db);
+  OdDbDatabasePtr again = readText(out);
+  std::vector<OdDbEntityPtr> back = modelSpace(*again);
+  ASSERT_EQ(back.size(), 6u);
+  for (const Kept& k : kept) {
+    dxf::OdDbRawEntityPtr raw = as<dxf::OdDbRawEntity>(back[k.index]);
+    ASSERT_FALSE(raw.isNull()) << k.type;
+    EXPECT_EQ(raw->handle(), ents[k.index]->handle()) << k.type;
+    for (const dxf::RawRecord& r : raw->records()) EXPECT_NE(r.handle(), 0u) << k.type << " " << r.type;
+  }
+  EXPECT_EQ(dxf::writeDxf(*again), out);
 }
 
 TEST(DxfDatabase, AnAlignedTextWithoutItsAlignmentPointAlignsOnItsPosition) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "DxfTestDrawing.inc"
+#include "oddb/dxf/DxfKeep.h"
 #include "oddb/dxf/DxfReader.h"
 
 namespace {
@@ -151,6 +152,9 @@ std::string entity(const OdDbEntity* e) {
     type = "ACDXFTESTLABEL";
     own = ",\"text\":" + str(lb->text) + ",\"position\":" + pt(lb->position) + ",\"height\":" + num(lb->height) +
           ",\"flags\":" + std::to_string(lb->flags);
+  } else if (const dxf::OdDbRawEntity* raw = dxf::OdDbRawEntity::cast(e)) {
+    type = raw->dxfName();
+    own = ",\"kept\":true,\"records\":" + std::to_string(raw->records().size());
   } else {
     const OdString dxfName = e->isA()->dxfName();
     type = (dxfName.isEmpty() ? OdString(e->isA()->name()) : dxfName).toUtf8();
