@@ -323,6 +323,18 @@ CWnd* controlFor(CDialog* dialog, const std::string& address, std::string& error
     return c;
 }
 
+// The spin button whose buddy is box.
+CSpinButtonCtrl* spinOf(CDialog* dialog, CWnd* box) {
+    HWND__* d = Live(dialog ? dialog->m_hWnd : nullptr);
+    if (!d) return nullptr;
+    std::vector<HWND__*> all;
+    collect(d, all);
+    for (HWND__* w : all)
+        if (w->kind == WndKind::Spin && Live(w->buddy) == box->m_hWnd)
+            return dynamic_cast<CSpinButtonCtrl*>(CWnd::FromHandle(w));
+    return nullptr;
+}
+
 bool runVerb(CDialog* dialog, const std::string& verb, const std::string& args, std::string& error) {
     std::string id, rest;
     splitFirst(args, id, rest);
@@ -335,6 +347,23 @@ bool runVerb(CDialog* dialog, const std::string& verb, const std::string& args, 
     if (verb == "menu") {
         error = "no popup menu is open";
         return false;
+    }
+    if (verb == "spin") {
+        int n = 0;
+        if (id.empty() || !parseInt(trim(rest), n) || n == 0) {
+            error = "~spin needs the spin's edit box and a number of presses (negative down)";
+            return false;
+        }
+        CWnd* box = controlFor(dialog, id, error);
+        if (!box) return false;
+        CSpinButtonCtrl* spin = spinOf(dialog, box);
+        if (!spin) {
+            error = "no spin button has " + id + " as its buddy";
+            return false;
+        }
+        for (int k = n < 0 ? -n : n; k > 0; --k)
+            if (!afxuser::SpinClick(spin, n > 0, error)) return false;
+        return true;
     }
     if (verb == "set" || verb == "select" || verb == "check" || verb == "click" || verb == "tab" || verb == "rows" ||
         verb == "wheel") {
@@ -429,6 +458,18 @@ void runLine(CDialog* dialog, const std::string& raw) {
 }  // namespace
 
 void AfxRegisterScriptVerb(const char* verb, AfxScriptVerb handler) { verbs()[verb] = handler; }
+
+bool AfxRunLookingLine(const std::string& raw) {
+    CDialog* dialog = AfxGetModalDialog();
+    std::string line = trim(raw), verb, args;
+    if (!dialog || line.empty() || line[0] != '~') return false;
+    splitFirst(line.substr(1), verb, args);
+    for (char& ch : verb) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (verb != "show" && verb != "snapshot") return false;
+    std::string error;
+    if (!runVerb(dialog, verb, args, error)) AfxWriteNote("[dialog] " + error);
+    return true;
+}
 
 CWnd* AfxFindScriptControl(CWnd* dialog, const std::string& address, const char* className) {
     HWND__* d = Live(dialog ? dialog->m_hWnd : nullptr);
@@ -533,7 +574,10 @@ void describe(HWND__* w, int depth, std::map<CString, int>& ordinals, std::strin
                     head += " " + quoted(w->text);
                 break;
             case WndKind::Tab: head += " sel=" + std::to_string(w->curSel) + " " + joined(w->entries); break;
-            case WndKind::Spin: head += " value=" + std::to_string(w->spinPos); break;
+            case WndKind::Spin:
+                head += " value=" + std::to_string(w->spinPos);
+                if (HWND__* buddy = Live(w->buddy)) head += " buddy=" + std::to_string(static_cast<short>(buddy->id));
+                break;
             case WndKind::ListView: {
                 std::string cols = "columns:";
                 for (const auto& c : w->columns) cols += " " + quoted(c.heading);

@@ -191,6 +191,7 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT) {
         std::string t = trim(line);
         // Enter and Escape are keys the open menu takes: they close it and go no further.
         if (t.empty() || t == "*cancel*") break;
+        if (AfxRunLookingLine(t)) continue;  // looking at the dialog leaves the menu open
         if (t.compare(0, 5, "~menu") != 0 || (t.size() > 5 && t[5] != ' ' && t[5] != '\t')) {
             AfxUnreadUserLine(line);  // a click elsewhere closes the menu
             break;

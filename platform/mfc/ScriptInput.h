@@ -8,3 +8,6 @@ bool AfxReadUserLine(std::string& utf8Line);
 void AfxUnreadUserLine(const std::string& utf8Line);
 // Writes a note of the toolkit to the transcript on a line of its own.
 void AfxWriteNote(const std::string& utf8Note);
+// Runs a dialog line that only looks at the innermost modal dialog (~show,
+// ~snapshot), so an open popup menu stays open; false for any other line.
+bool AfxRunLookingLine(const std::string& utf8Line);
