@@ -3,9 +3,19 @@
 #include "DumpKinds.h"
 
 #include "oddb/OdDb2dPolyline.h"
+#include "oddb/OdDbFace.h"
+#include "oddb/OdDbSolid.h"
 
 namespace qvhost {
 namespace {
+
+std::string Point(const OdGePoint3d& p) { return JsonPoint(p.x, p.y, p.z); }
+
+std::string Points(const OdGePoint3d* pts, unsigned n) {
+    std::vector<std::string> items;
+    for (unsigned i = 0; i < n; ++i) items.push_back(Point(pts[i]));
+    return JsonArray(items);
+}
 
 void Polyline2d(JsonObject& j, const OdDb2dPolyline* p) {
     std::vector<std::string> verts, widths;
@@ -29,6 +39,18 @@ void Polyline2d(JsonObject& j, const OdDb2dPolyline* p) {
 bool KindFields(JsonObject& j, const OdDbEntity* e) {
     if (const OdDb2dPolyline* p = OdDb2dPolyline::cast(e)) {
         Polyline2d(j, p);
+        return true;
+    }
+    if (const OdDbSolid* s = OdDbSolid::cast(e)) {
+        OdGePoint3d c[4];
+        for (OdUInt16 i = 0; i < 4; ++i) s->getPointAt(i, c[i]);
+        j.add("corners", Points(c, 4)).number("thickness", s->thickness());
+        return true;
+    }
+    if (const OdDbFace* f = OdDbFace::cast(e)) {
+        OdGePoint3d c[4];
+        for (OdUInt16 i = 0; i < 4; ++i) f->getVertexAt(i, c[i]);
+        j.add("corners", Points(c, 4)).integer("invisibleEdges", f->invisibleEdges());
         return true;
     }
     return false;

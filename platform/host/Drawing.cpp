@@ -15,6 +15,7 @@
 #include "oddb/OdDbEntity.h"
 #include "oddb/OdDbHostAppServices.h"
 #include "oddb/OdDbPoint.h"
+#include "oddb/OdDbSolid.h"
 #include "oddb/OdDbText.h"
 
 namespace bg = boost::geometry;
@@ -218,6 +219,11 @@ void entityShapes(const OdDbEntity* e, std::vector<Shape>& shapes)
         OdGePoint3dArray corners;
         text->getBoundingPoints(corners);
         addRegion(shapes, corners);
+        return;
+    }
+    if (const OdDbSolid* solid = OdDbSolid::cast(e)) {
+        // Filled: a point inside picks it.
+        addRegion(shapes, solid->outline());
         return;
     }
     if (const OdDbPoint* point = OdDbPoint::cast(e)) {

@@ -4,7 +4,7 @@ writes it back with its handle and fields, knows its extents (a window just
 round ezdxf's bounding box selects it, one a little smaller on any side does
 not), selects it by pick, crossing window and fence but not by a pick beside
 it, and moves and erases it."""
-import math
+import concurrent.futures
 
 import ezdxf
 import ezdxf.bbox
@@ -53,6 +53,36 @@ KINDS = [
         "off": (-20, 10),
         "box": centre_line_box,
     },
+]
+
+
+def corners(e):
+    return [list(e.dxf.get("vtx%d" % i)) for i in range(4)]
+
+
+def corner_kind(name, kind, make, on, off, extra=None):
+    return {
+        "name": name,
+        "type": kind,
+        "make": make,
+        "fields": lambda e: dict({"corners": corners(e)}, **({k: f(e) for k, f in (extra or {}).items()})),
+        "dump": lambda r: dict({"corners": r["corners"]}, **({k: r[k] for k in (extra or {})})),
+        "on": on,
+        "off": off,
+    }
+
+
+KINDS += [
+    # A filled triangle: a point inside it is on it.
+    corner_kind("SOLID triangle", "SOLID",
+                lambda msp: msp.add_solid([(0, 0), (60, 0), (0, 40)], dxfattribs={"color": 1}), (10, 10), (50, 30)),
+    corner_kind("TRACE", "TRACE", lambda msp: msp.add_trace([(0, 0), (50, 0), (10, 20), (60, 20)]), (30, 10),
+                (2, 18)),
+    # The face's second edge is invisible: its box still holds every corner.
+    corner_kind("3DFACE", "3DFACE",
+                lambda msp: msp.add_3dface([(0, 0, 0), (40, 0, 0), (40, 30, 5), (0, 30, 0)],
+                                           dxfattribs={"invisible": 2}),
+                (20, 0), (20, 15), {"invisibleEdges": lambda e: e.dxf.invisible}),
 ]
 
 
@@ -138,10 +168,15 @@ def check_kind(w, kind):
         check(moved[0].dxf.handle == made.dxf.handle, "%s: keeps its handle when moved" % name)
 
 
-def main():
+def check_in_own_folder(kind):
     with e2e.Work() as w:
-        for kind in KINDS:
-            check_kind(w, kind)
+        check_kind(w, kind)
+
+
+def main():
+    # The kinds are independent: each runs in its own folder, side by side.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        list(pool.map(check_in_own_folder, KINDS))
     e2e.finish()
 
 
