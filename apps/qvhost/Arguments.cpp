@@ -12,7 +12,8 @@ std::string UsageText() {
            "       qvhost [-i FILE.dxf] [--modules DIR]\n"
            "       qvhost dump FILE.dxf [--modules DIR]\n"
            "       qvhost render FILE.dxf -o OUT.png|OUT.svg|OUT.pdf [--window X1,Y1 X2,Y2] [--width PIXELS]\n"
-           "                     [--modules DIR]\n";
+           "                     [--modules DIR]\n"
+           "       qvhost serve [-i IN.dxf] [--port N] [--host ADDR] [--modules DIR]\n";
 }
 
 namespace {
@@ -36,13 +37,13 @@ bool ParseArguments(int argc, char** argv, Options& options, std::string& error)
     int i = 1;
     if (i < argc) {
         const std::string first = argv[i];
-        if (first == "run" || first == "dump" || first == "render") {
+        if (first == "run" || first == "dump" || first == "render" || first == "serve") {
             options.form = first;
             ++i;
         }
     }
     bool sawInput = false, sawScript = false, sawOutput = false, sawModules = false, sawWindow = false,
-         sawWidth = false;
+         sawWidth = false, sawHost = false, sawPort = false;
     auto once = [&](bool& seen, const std::string& arg) {
         if (seen) error = "option " + arg + " given twice";
         return !std::exchange(seen, true);
@@ -85,9 +86,21 @@ bool ParseArguments(int argc, char** argv, Options& options, std::string& error)
             }
             options.widthPixels = static_cast<int>(w);
             ++i;
-        } else if (arg == "-o" && options.form != "dump")
+        } else if (arg == "--host" && options.form == "serve") {
+            ok = value(sawHost, options.host);
+        } else if (arg == "--port" && options.form == "serve") {
+            if (!once(sawPort, arg)) return false;
+            char* end = nullptr;
+            const long port = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : -1;
+            if (i + 1 >= argc || !*argv[i + 1] || *end || port < 0 || port > 65535) {
+                error = "--port needs a port number from 0 (any free port) to 65535";
+                return false;
+            }
+            options.port = static_cast<int>(port);
+            ++i;
+        } else if (arg == "-o" && options.form != "dump" && options.form != "serve")
             ok = value(sawOutput, options.output);
-        else if (arg == "-i" && (options.form == "run" || options.form.empty()))
+        else if (arg == "-i" && (options.form == "run" || options.form == "serve" || options.form.empty()))
             ok = value(sawInput, options.input);
         else if (arg == "-s" && options.form == "run")
             ok = value(sawScript, options.script);

@@ -8,7 +8,7 @@ class OdDbDatabase;
 namespace qvhost {
 
 struct Options {
-    std::string form;        // "run", "dump", "render" or "" (interactive)
+    std::string form;        // "run", "dump", "render", "serve" or "" (interactive)
     std::string input;       // -i, or the dump/render file
     std::string script;      // -s
     std::string output;      // -o
@@ -17,6 +17,9 @@ struct Options {
     bool hasWindow = false;
     double window[4] = {0, 0, 0, 0};
     int widthPixels = 1600;
+    // serve: --host ADDR (loopback unless given), --port N (0: any free port)
+    std::string host = "127.0.0.1";
+    int port = 8080;
 };
 
 // Exit statuses.
@@ -25,6 +28,12 @@ enum { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
 // Parses argv; on a usage error answers false with one line in error.
 bool ParseArguments(int argc, char** argv, Options& options, std::string& error);
 std::string UsageText();
+
+// Checks the files the options name, opens the drawing and loads the modules;
+// reports on standard error and answers false when the session cannot start.
+bool OpenSession(const Options& options);
+// Drops the drawing and the modules.
+void ShutDown();
 
 int RunScript(const Options& options);
 int RunInteractive(const Options& options);

@@ -106,6 +106,8 @@ bool StartUp(const Options& o) {
     return true;
 }
 
+}  // namespace
+
 void ShutDown() {
     ichost::session().setUserIo(nullptr);
     ichost::HostDrawing::release();
@@ -126,6 +128,8 @@ bool OpenSession(const Options& o) {
     }
     return true;
 }
+
+namespace {
 
 int RunCommandLine(const Options& o, win::UserIo& io) {
     ichost::session().setUserIo(&io);

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "QvHost.h"
+#include "serve/WebServer.h"
 
 int main(int argc, char** argv) {
     using namespace qvhost;
@@ -22,5 +23,7 @@ int main(int argc, char** argv) {
         return DumpDrawing(options, std::cout);
     if (options.form == "render")
         return RenderDrawing(options);
+    if (options.form == "serve")
+        return ServeDrawing(options);
     return RunInteractive(options);
 }

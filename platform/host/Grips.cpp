@@ -150,6 +150,7 @@ int gripEditAt(const double ucsPoint[3])
     session().newLine();
     session().write("** 拉伸 **\n");
     PointSnap snap;
+    Session::DragScope scope(session());
     for (;;) {
         double p[3];
         const DragAnswer got = readDragAnswer("指定拉伸点: ", snap, p);

@@ -30,6 +30,7 @@ void IcEdJig::setKeywordList(const char* keywords) { keywords_ = keywords ? keyw
 
 IcEdJig::DragStatus IcEdJig::drag()
 {
+    Session::DragScope scope(session());
     haveSample_ = false;
     // The cursor stands at the last point until the first move.
     double start[3];

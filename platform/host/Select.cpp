@@ -442,6 +442,7 @@ int icedDragGen(const sds_name ss, const char* prompt, int, IcDragSampler sample
     if (!selectionSetMembers(ss) || !result)
         return RTERROR;
     PointSnap snap;
+    Session::DragScope scope(session());
     for (;;) {
         double p[3];
         const DragAnswer got = readDragAnswer(gbkPrompt(prompt, "指定点: "), snap, p);

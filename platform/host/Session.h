@@ -72,6 +72,16 @@ public:
     int runCommand(const std::string& typedName);
     // Names (global, upper case) of the commands now running, outer first.
     const std::vector<std::string>& runningCommands() const { return running_; }
+    // Whether a drag (a jig or a dragged selection) samples the cursor: its
+    // prompts take `move x,y` lines. Drags mark themselves with DragScope.
+    bool dragging() const { return drags_ > 0; }
+    struct DragScope {
+        explicit DragScope(Session& s) : session(s) { ++session.drags_; }
+        ~DragScope() { --session.drags_; }
+        DragScope(const DragScope&) = delete;
+        DragScope& operator=(const DragScope&) = delete;
+        Session& session;
+    };
     // Queued command lines (icedPostCommand), UTF-8.
     void postCommand(const std::string& utf8Line);
     void runPostedCommands();
@@ -120,6 +130,7 @@ private:
     bool endOfInput_ = false;
     bool atCommandPrompt_ = false;
     int cancels_ = 0;
+    int drags_ = 0;
     long promptsAfterEnd_ = 0;
     std::deque<Answer> fed_;
     std::deque<std::string> posted_;

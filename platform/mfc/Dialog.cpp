@@ -497,6 +497,10 @@ CWnd* AfxFindScriptControl(CWnd* dialog, const std::string& address, const char*
     return hidden ? CWnd::FromHandle(hidden) : nullptr;
 }
 
+namespace afximpl {
+bool IsClipped(HWND__* w) { return clipped(w); }
+}  // namespace afximpl
+
 void CDialog::RunModalLoop() {
     while (!m_ended && Live(m_hWnd)) {
         AfxPumpMessages();
@@ -608,6 +612,10 @@ void describe(HWND__* w, int depth, std::map<CString, int>& ordinals, std::strin
 }
 
 }  // namespace
+
+namespace afximpl {
+std::string ControlKindName(const HWND__* w) { return kindName(w); }
+}  // namespace afximpl
 
 std::string AfxDescribeWindow(CWnd* window) {
     HWND__* w = Live(window ? window->m_hWnd : nullptr);

@@ -2,6 +2,7 @@
 #include <map>
 
 #include "mfc/CMenu.h"
+#include "mfc/DialogDescription.h"
 #include "mfc/Resource.h"
 #include "mfc/ScriptInput.h"
 #include "win/Codepage.h"
@@ -171,6 +172,21 @@ CMenu* CMenu::FromHandle(HMENU menu) {
     return it == wrappers().end() ? nullptr : it->second;
 }
 
+namespace {
+// The popup menu whose loop is reading the user's lines, for front ends.
+const AfxMenuNode* g_openMenu = nullptr;
+}  // namespace
+
+std::vector<AfxMenuItemInfo> AfxOpenPopupMenuItems() {
+    std::vector<AfxMenuItemInfo> items;
+    if (!g_openMenu) return items;
+    for (const AfxMenuNode::Item& i : g_openMenu->items) {
+        if (i.flags & (MF_SEPARATOR | MF_POPUP)) continue;
+        items.push_back({i.id, GbkToUtf8(i.text.str()), !(i.flags & (MF_GRAYED | MF_DISABLED))});
+    }
+    return items;
+}
+
 BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT) {
     if (!m_hMenu) return FALSE;
     std::string listing = "[menu at " + std::to_string(x) + "," + std::to_string(y) + "]";
@@ -187,6 +203,11 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT) {
 
     UINT chosen = 0;
     std::string line;
+    struct OpenMenu {
+        explicit OpenMenu(const AfxMenuNode* m) : outer(g_openMenu) { g_openMenu = m; }
+        ~OpenMenu() { g_openMenu = outer; }
+        const AfxMenuNode* outer;
+    } open(m_hMenu);
     while (AfxReadUserLine(line)) {
         std::string t = trim(line);
         // Enter and Escape are keys the open menu takes: they close it and go no further.

@@ -15,3 +15,4 @@
 #include "mfc/AfxWin.h"
 #include "mfc/UserActions.h"
 #include "mfc/ScriptInput.h"
+#include "mfc/DialogDescription.h"

@@ -87,5 +87,9 @@ LRESULT NotifyParent(HWND__* w, NMHDR* header, UINT code);
 CRect DialogUnitsToPixels(int x, int y, int cx, int cy);
 // Screen position of a window's client origin.
 CPoint ClientOrigin(HWND hWnd);
+// The kind `~show` names a control by ("edit", "droplist", "check", ...).
+std::string ControlKindName(const HWND__* w);
+// Whether a window lies wholly outside one of its parents' client areas.
+bool IsClipped(HWND__* w);
 
 }  // namespace afximpl
