@@ -236,3 +236,81 @@ TEST_F(SummaryDialogTest, ABodyHeightNotAboveZeroOrTooHighKeepsTheDialogOpen)
 }
 
 }  // namespace
+
+namespace {
+
+using Tags = std::vector<std::pair<const char*, const char*>>;
+
+class DrawnBlockColumnsTest : public SummaryDialogTest {};
+
+// A drawing that already holds a block of a template's name draws that block
+// (the file is not inserted again), so the grids take their columns from it
+// and say so once when it differs from the file.
+TEST_F(DrawnBlockColumnsTest, TheGridsShowTheColumnsOfWhatIsDrawn)
+{
+    const Tags bodyOld = {{"产品名称", ""}, {"序号", ""}};
+    const Tags bodyNew = {{"数量(块)", ""}, {"产品名称", ""}, {"序号", ""}};
+    const Tags sumOld = {{"块数", ""}};
+    const Tags sumNew = {{"块数", ""}, {"面积", ""}};
+    const struct {
+        const char* what;
+        bool drawnBefore;  // a first table put the old templates' blocks into the drawing
+        Tags body, sum;    // the files when the grids are made
+        std::vector<std::string> bodyColumns, sumColumns;
+        std::vector<const char*> messages;
+    } cases[] = {
+        {"no block in the drawing", false, bodyNew, sumNew, {"序号", "产品名称", "数量(块)"}, {"面积", "块数"}, {}},
+        {"the drawing's blocks equal the files", true, bodyOld, sumOld, {"序号", "产品名称"}, {"块数"}, {}},
+        {"the body template changed", true, bodyNew, sumOld, {"序号", "产品名称"}, {"块数"}, {"BODY_B"}},
+        {"both templates changed", true, bodyNew, sumNew, {"序号", "产品名称"}, {"块数"}, {"BODY_B", "SUM_S"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db = OdDbDatabase::createObject();
+        oddbHostApplicationServices()->setWorkingDatabase(db.get());
+        OdDbObjectIdArray ids;
+        ids.append(slab("A", "1", 600, 300, 0));
+        ids.append(slab("B", "2", 500, 300, 1));
+        if (c.drawnBefore) {
+            writeTemplate("BODY_B.dxf", 148, 8, bodyOld);
+            writeTemplate("SUM_S.dxf", 148, 8, sumOld);
+            script({"ALL", "", "~click 1", "0,0"});
+            QV_SUMMARY();
+            ASSERT_EQ(partsOf("POINT").size(), 1u) << io.transcript;
+        }
+        writeTemplate("BODY_B.dxf", 148, 8, c.body);
+        writeTemplate("SUM_S.dxf", 148, 8, c.sum);
+        io.transcript.clear();
+        {
+            CDlgSummaryMain dlg(&ids, mainWindow());
+            ASSERT_TRUE(dlg.Create(CDlgSummaryMain::IDD, mainWindow()));
+            EXPECT_EQ(columns(dlg.BodyGrid()), c.bodyColumns);
+            EXPECT_EQ(columns(dlg.TotalGrid()), c.sumColumns);
+            dlg.DestroyWindow();
+        }
+        EXPECT_EQ(count("与模板文件不同，表格使用图中该块的定义"), c.messages.size()) << io.transcript;
+        for (const char* block : c.messages)
+            EXPECT_EQ(count(std::string("图中已有块“") + block + "”"), 1u) << io.transcript;
+    }
+}
+
+// What the user types into a column of the drawing's block reaches the table.
+TEST_F(DrawnBlockColumnsTest, ATypedCellOfTheDrawnBlockReachesTheTable)
+{
+    writeTemplate("BODY_B.dxf", 148, 8, {{"产品名称", ""}, {"序号", ""}});
+    slab("A", "1", 600, 300, 0);
+    script({"ALL", "", "~click 1", "0,0"});
+    QV_SUMMARY();
+    writeTemplate("BODY_B.dxf", 148, 8, {{"板材编号", ""}, {"序号", ""}});
+    script({"ALL", "", "~cell #1 0 1 花岗岩", "~click 1", "100000,0"});
+    QV_SUMMARY();
+    int found = 0;
+    for (const auto& b : partsOf("BODY"))
+        if (b.position.x > 50000) {
+            ++found;
+            EXPECT_EQ(b.attributes.at("产品名称"), "花岗岩") << io.transcript;
+        }
+    EXPECT_EQ(found, 1) << io.transcript;
+}
+
+}  // namespace
