@@ -17,11 +17,23 @@ static std::wstring keyOf(const OdString& k) {
     return u.makeUpper().str();
 }
 
+// Where an entry of the upper-case key is or would go: entries stay sorted by it.
+static unsigned lowerBound(const OdArray<OdDbDictionary::Entry>& entries, const std::wstring& uk) {
+    unsigned lo = 0, hi = entries.size();
+    while (lo < hi) {
+        const unsigned mid = lo + (hi - lo) / 2;
+        if (keyOf(entries[mid].key) < uk)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
 int OdDbDictionary::find(const OdString& key) const {
-    std::wstring k = keyOf(key);
-    for (unsigned i = 0; i < m_entries.size(); ++i)
-        if (keyOf(m_entries[i].key) == k) return static_cast<int>(i);
-    return -1;
+    const std::wstring k = keyOf(key);
+    const unsigned i = lowerBound(m_entries, k);
+    return i < m_entries.size() && keyOf(m_entries[i].key) == k ? static_cast<int>(i) : -1;
 }
 
 // Lookups and iterators also work after the dictionary was closed again.
@@ -81,10 +93,7 @@ OdDbObjectId OdDbDictionary::setAt(const OdString& key, OdDbObject* object) {
         m_entries[static_cast<unsigned>(i)].key = k;
     } else {
         // Keep key order.
-        std::wstring uk = keyOf(k);
-        unsigned pos = 0;
-        while (pos < m_entries.size() && keyOf(m_entries[pos].key) < uk) ++pos;
-        m_entries.insertAt(pos, Entry{k, id});
+        m_entries.insertAt(lowerBound(m_entries, keyOf(k)), Entry{k, id});
     }
     return id;
 }
@@ -122,10 +131,7 @@ OdResult OdDbDictionary::setName(const OdString& oldKey, const OdString& newKey)
     Entry e = m_entries[static_cast<unsigned>(i)];
     m_entries.removeAt(static_cast<unsigned>(i));
     e.key = newKey;
-    std::wstring uk = keyOf(newKey);
-    unsigned pos = 0;
-    while (pos < m_entries.size() && keyOf(m_entries[pos].key) < uk) ++pos;
-    m_entries.insertAt(pos, e);
+    m_entries.insertAt(lowerBound(m_entries, keyOf(newKey)), e);
     return eOk;
 }
 

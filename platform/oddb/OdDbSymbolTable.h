@@ -3,7 +3,10 @@
 // styles, registered applications). Names compare without regard to case.
 // Lookups and iterators need no open table (callers close a table before they
 // fetch its records); adding needs it open for write.
+#include <cstdint>
 #include <map>
+#include <string>
+#include <unordered_map>
 
 #include "oddb/OdDbObject.h"
 #include "oddb/OdDbSymbolTableRecord.h"
@@ -41,8 +44,18 @@ public:
     // Called when a record is renamed.
     OdResult renameRecord(OdDbSymbolTableRecord* r, const OdString& newName);
 
+    // Bumped whenever a record in a database changes its name: the tables'
+    // name indexes are rebuilt after it.
+    static void recordRenamed();
+
 private:
+    // Records by upper-case name, in order of addition; checked against the
+    // records' names at each lookup.
+    void indexNames() const;
     OdDbObjectIdArray m_records;
+    mutable std::unordered_map<std::wstring, OdDbObjectIdArray> m_byName;
+    mutable std::uint64_t m_indexGeneration = 0;  // 0: not built
+    mutable unsigned m_indexedCount = 0;
 };
 typedef OdSmartPtr<OdDbSymbolTable> OdDbSymbolTablePtr;
 

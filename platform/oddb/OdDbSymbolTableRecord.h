@@ -18,7 +18,7 @@ public:
     OdResult dwgOutFields(OdDbDwgFiler* filer) const;
 
     // Name without the checks, for the table.
-    void setNameRaw(const OdString& name) { m_name = name; }
+    void setNameRaw(const OdString& name);
     const OdString& nameRaw() const { return m_name; }
 
 private:

@@ -37,6 +37,23 @@ bool OdDbRegAppTable::acceptsRecord(const OdDbSymbolTableRecord* r) const { retu
 
 // ---- record -----------------------------------------------------------------
 
+namespace {
+std::uint64_t g_nameGeneration = 1;
+
+std::wstring foldName(const OdString& name) {
+    std::wstring k = name.str();
+    for (wchar_t& c : k) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+    return k;
+}
+}  // namespace
+
+void OdDbSymbolTable::recordRenamed() { ++g_nameGeneration; }
+
+void OdDbSymbolTableRecord::setNameRaw(const OdString& name) {
+    if (isDBRO() && name != m_name) OdDbSymbolTable::recordRenamed();
+    m_name = name;
+}
+
 OdString OdDbSymbolTableRecord::getName() const {
     assertReadEnabled();
     return m_name;
@@ -48,7 +65,7 @@ OdResult OdDbSymbolTableRecord::setName(const OdString& name) {
     if (OdDbObject* o = odDbRawObject(ownerId())) table = OdDbSymbolTable::cast(o);
     if (table && isDBRO()) return table->renameRecord(this, name);
     assertWriteEnabled();
-    m_name = name;
+    setNameRaw(name);
     return eOk;
 }
 
@@ -69,7 +86,7 @@ OdResult OdDbSymbolTableRecord::dwgOutFields(OdDbDwgFiler* f) const {
 
 OdResult OdDbSymbolTableRecord::dwgInFields(OdDbDwgFiler* f) {
     OdDbObject::dwgInFields(f);
-    m_name = f->rdString();
+    setNameRaw(f->rdString());
     return f->filerStatus();
 }
 
@@ -85,8 +102,24 @@ OdDbObjectId OdDbSymbolTable::getAt(const OdString& name, bool getErased) const 
     return lookup(name, getErased);
 }
 
+void OdDbSymbolTable::indexNames() const {
+    if (m_indexGeneration != g_nameGeneration || m_indexedCount > m_records.size()) {
+        m_byName.clear();
+        m_indexedCount = 0;
+        m_indexGeneration = g_nameGeneration;
+    }
+    for (; m_indexedCount < m_records.size(); ++m_indexedCount) {
+        const OdDbObjectId& id = m_records[m_indexedCount];
+        if (OdDbObject* o = odDbRawObject(id))
+            m_byName[foldName(static_cast<OdDbSymbolTableRecord*>(o)->nameRaw())].append(id);
+    }
+}
+
 OdDbObjectId OdDbSymbolTable::lookup(const OdString& name, bool getErased) const {
-    for (const auto& id : m_records) {
+    indexNames();
+    auto it = m_byName.find(foldName(name));
+    if (it == m_byName.end()) return OdDbObjectId();
+    for (const auto& id : it->second) {
         OdDbObject* o = odDbRawObject(id);
         if (!o || (o->isErased() && !getErased)) continue;
         OdDbSymbolTableRecord* r = static_cast<OdDbSymbolTableRecord*>(o);
@@ -181,6 +214,7 @@ OdResult OdDbSymbolTable::dwgInFields(OdDbDwgFiler* f) {
     OdDbObject::dwgInFields(f);
     OdInt32 n = f->rdInt32();
     m_records.clear();
+    m_indexGeneration = 0;
     for (OdInt32 i = 0; i < n && f->filerStatus() == eOk; ++i) {
         OdDbObjectId id = f->rdObjectId();
         if (!id.isNull()) m_records.append(id);

@@ -218,10 +218,16 @@ private:
     }
     std::vector<PendingRecord*> order;
     for (PendingRecord& p : pending) order.push_back(&p);
-    std::stable_sort(order.begin(), order.end(), [](const PendingRecord* a, const PendingRecord* b) {
-      uint64_t ha = recordHandle(*a->record), hb = recordHandle(*b->record);
-      return (ha ? ha : UINT64_MAX) < (hb ? hb : UINT64_MAX);
-    });
+    // By handle, each found once rather than at every comparison.
+    std::vector<std::pair<uint64_t, PendingRecord*>> keyed;
+    keyed.reserve(order.size());
+    for (PendingRecord* p : order) {
+      const uint64_t h = recordHandle(*p->record);
+      keyed.emplace_back(h ? h : UINT64_MAX, p);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].second;
     for (PendingRecord* p : order) {
       OdDbSymbolTablePtr t = p->table.safeOpenObject(OdDb::kForWrite);
       if (!t->getAt(OdString(p->name)).isNull()) continue;  // a standard record made already
@@ -783,6 +789,14 @@ void ReadCtx::regApp(const std::wstring& name) {
 
 void readDxf(OdDbDatabase& db, std::string_view data) {
   Structure s = parseStructure(data);
+  // What a file brings is no step to undo.
+  const bool undoWasOff = db.isUndoRecordingDisabled();
+  db.disableUndoRecording(true);
+  struct Restore {
+    OdDbDatabase& db;
+    bool off;
+    ~Restore() { db.disableUndoRecording(off); }
+  } restore{db, undoWasOff};
   Reader r(db, s);
   r.run();
 }

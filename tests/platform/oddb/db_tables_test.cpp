@@ -85,6 +85,53 @@ TEST_F(DbTables, NamesAreUniqueCaseBlindAndAnonymousNamesAreMadeUp) {
     EXPECT_FALSE(ms->isAnonymous());
 }
 
+// Names are found through an index: renaming, erasing, undoing and thousands
+// of records must all show in what a lookup answers.
+TEST_F(DbTables, LookupsFollowRenamesErasuresAndUndo) {
+    for (int i = 0; i < 2000; ++i) addLayer(OdString(L"Layer") + OdString(std::to_wstring(i)));
+    OdDbObjectId id = addLayer(L"Stone");
+    auto lookup = [&](const wchar_t* name, bool erased = false) {
+        OdDbLayerTablePtr t = db->getLayerTableId().safeOpenObject();
+        return t->getAt(name, erased);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::pair<const wchar_t*, bool>> found;  // name, found
+    };
+    const Step steps[] = {
+        {"added", [] {}, {{L"STONE", true}, {L"stone", true}, {L"layer1999", true}, {L"Layer2000", false}}},
+        {"renamed",
+         [&] {
+             db->startUndoRecord();
+             OdDbLayerTableRecordPtr l = id.safeOpenObject(OdDb::kForWrite);
+             ASSERT_EQ(l->setName(L"Marble"), eOk);
+         },
+         {{L"Stone", false}, {L"MARBLE", true}}},
+        {"rename undone", [&] { db->undo(); }, {{L"Stone", true}, {L"Marble", false}}},
+        {"erased",
+         [&] {
+             OdDbLayerTableRecordPtr l = id.safeOpenObject(OdDb::kForWrite);
+             ASSERT_EQ(l->erase(), eOk);
+         },
+         {{L"Stone", false}}},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        for (const auto& [name, found] : s.found) {
+            const OdDbObjectId got = lookup(name);
+            EXPECT_EQ(!got.isNull(), found) << s.what << ": " << OdString(name).toUtf8();
+            if (found && OdString(name).iCompare(L"layer1999") != 0) {
+                EXPECT_EQ(got, id) << s.what;
+            }
+        }
+    }
+    EXPECT_EQ(lookup(L"stone", true), id) << "erased records are found when asked for";
+    // The name is free again for a new record.
+    OdDbObjectId again = addLayer(L"STONE");
+    EXPECT_EQ(lookup(L"Stone"), again);
+}
+
 TEST_F(DbTables, ClosedTablesStillHandOutTheirRecords) {
     addLayer(L"Edges");
     OdDbLayerTablePtr t = db->getLayerTableId().safeOpenObject();
