@@ -1,10 +1,12 @@
 // Working drawing, entity shapes and the spatial index.
 #include "host/impl/Drawing.h"
 
+#include <boost/geometry.hpp>
 #include <boost/geometry/geometries/box.hpp>
 #include <boost/geometry/geometries/point.hpp>
 #include <boost/geometry/index/rtree.hpp>
 #include <cmath>
+#include <unordered_map>
 
 #include "host/Session.h"
 #include "oddb/OdDbAttribute.h"
@@ -12,11 +14,13 @@
 #include "oddb/OdDbBlockTableRecord.h"
 #include "oddb/OdDbDatabase.h"
 #include "oddb/OdDbDatabaseImpl.h"
+#include "oddb/OdDbDatabaseReactor.h"
 #include "oddb/OdDbEntity.h"
 #include "oddb/OdDbHostAppServices.h"
 #include "oddb/OdDbPoint.h"
 #include "oddb/OdDbSolid.h"
 #include "oddb/OdDbText.h"
+#include "oddb/OdDbTextStyleTableRecord.h"
 
 namespace bg = boost::geometry;
 namespace bgi = boost::geometry::index;
@@ -29,23 +33,6 @@ typedef bg::model::point<double, 2, bg::cs::cartesian> RPoint;
 typedef bg::model::box<RPoint> RBox;
 typedef std::pair<RBox, std::uint32_t> RValue;
 
-struct Index {
-    const OdDbDatabase* db = nullptr;
-    OdDbObjectId modelSpace;                // tells a new database at an old address apart
-    std::size_t msCount = static_cast<std::size_t>(-1);
-    std::uint64_t epoch = static_cast<std::uint64_t>(-1);
-    std::vector<OdDbObjectId> ids;          // values point here
-    bgi::rtree<RValue, bgi::rstar<16>> tree;
-};
-
-std::uint64_t g_epoch = 0;
-
-Index& index()
-{
-    static Index i;
-    return i;
-}
-
 const OdDbObjectIdArray* modelSpaceIds(OdDbDatabase* db)
 {
     if (!db)
@@ -55,30 +42,223 @@ const OdDbObjectIdArray* modelSpaceIds(OdDbDatabase* db)
     return ms ? &ms->entityIds() : nullptr;   // the array lives with the database's record
 }
 
-void rebuild(Index& ix, OdDbDatabase* db, std::size_t msCount)
-{
-    ix.db = db;
-    ix.modelSpace = db ? db->getModelSpaceId() : OdDbObjectId();
-    ix.msCount = msCount;
-    ix.epoch = g_epoch;
-    ix.ids.clear();
-    std::vector<RValue> values;
-    if (const OdDbObjectIdArray* ids = modelSpaceIds(db)) {
-        for (unsigned i = 0; i < ids->size(); ++i) {
-            const OdDbObjectId id = (*ids)[i];
-            if (id.isErased())
-                continue;
-            LookAt look(id);
-            const OdDbEntity* e = look.entity();
-            OdGeExtents3d ext;
-            if (!e || e->getGeomExtents(ext) != eOk || !ext.isValidExtents())
-                continue;
-            values.emplace_back(RBox(RPoint(ext.minPoint().x, ext.minPoint().y), RPoint(ext.maxPoint().x, ext.maxPoint().y)),
-                                static_cast<std::uint32_t>(ix.ids.size()));
-            ix.ids.push_back(id);
+// The spatial index of the working drawing's model space: one slot per
+// entity in drawing order, its extents box in an R-tree. It is built whole
+// once per drawing and then kept current from the database's notices: a
+// changed entity's slot is marked, and before the next query its old box
+// leaves the tree and its new one goes in. Entities open for write are read
+// again at every query, since they may change until their open ends.
+class Index : public OdDbDatabaseReactor {
+public:
+    ~Index() override { detach(); }
+
+    // Attaches to the working database (a new drawing starts over).
+    void attach(OdDbDatabase* db)
+    {
+        const OdDbObjectId ms = db ? db->getModelSpaceId() : OdDbObjectId();
+        if (db == db_ && ms == modelSpace_)
+            return;
+        detach();
+        db_ = db;
+        modelSpace_ = ms;
+        ++changes_;
+        if (db_)
+            db_->addReactor(this);
+    }
+    // Brings the tree up to date and answers the slots whose boxes meet box.
+    void query(const RBox& box, std::vector<RValue>& hits)
+    {
+        if (!built_)
+            build();
+        if (referencesDirty_) {
+            referencesDirty_ = false;
+            for (std::uint32_t slot : references_)
+                mark(slot);
+        }
+        for (std::uint32_t slot : dirty_) {
+            dirtyFlag_[slot] = 0;
+            refresh(slot);
+        }
+        dirty_.clear();
+        std::size_t kept = 0;
+        for (std::uint32_t slot : open_) {
+            refresh(slot);   // as it stands; once more after its open has ended
+            const OdDbObject* o = odDbRawObject(ids_[slot]);
+            if (o && o->isWriteEnabled())
+                open_[kept++] = slot;
+            else
+                openFlag_[slot] = 0;
+        }
+        open_.resize(kept);
+        tree_.query(bgi::intersects(box), std::back_inserter(hits));
+    }
+    const OdDbObjectId& id(std::uint32_t slot) const { return ids_[slot]; }
+    // Counts appends, erasures and returns, and drawings attached.
+    std::uint64_t changes() const { return changes_; }
+
+    void objectAppended(const OdDbDatabase*, const OdDbObject* o) override { noted(o, true); }
+    void objectUnAppended(const OdDbDatabase*, const OdDbObject* o) override { noted(o, true); }
+    void objectReAppended(const OdDbDatabase*, const OdDbObject* o) override { noted(o, true); }
+    void objectModified(const OdDbDatabase*, const OdDbObject* o) override { noted(o, false); }
+    void objectErased(const OdDbDatabase*, const OdDbObject* o, bool) override { noted(o, true); }
+    void objectOpenedForModify(const OdDbDatabase*, const OdDbObject* o) override
+    {
+        const std::uint32_t slot = noted(o, false);
+        if (slot != kNone && !openFlag_[slot]) {
+            openFlag_[slot] = 1;
+            open_.push_back(slot);
         }
     }
-    ix.tree = bgi::rtree<RValue, bgi::rstar<16>>(values.begin(), values.end());   // packed bulk load
+    void goodbye(const OdDbDatabase*) override
+    {
+        db_ = nullptr;
+        detach();
+    }
+
+private:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+    void detach()
+    {
+        if (db_)
+            db_->removeReactor(this);
+        db_ = nullptr;
+        modelSpace_ = OdDbObjectId();
+        built_ = false;
+        ids_.clear();
+        boxes_.clear();
+        inTree_.clear();
+        dirtyFlag_.clear();
+        openFlag_.clear();
+        dirty_.clear();
+        open_.clear();
+        references_.clear();
+        slotOf_.clear();
+        tree_.clear();
+        referencesDirty_ = false;
+        ++changes_;
+    }
+    std::uint32_t addSlot(const OdDbObjectId& id)
+    {
+        const std::uint32_t slot = static_cast<std::uint32_t>(ids_.size());
+        ids_.push_back(id);
+        boxes_.emplace_back();
+        inTree_.push_back(0);
+        dirtyFlag_.push_back(0);
+        openFlag_.push_back(0);
+        slotOf_.emplace(id, slot);
+        return slot;
+    }
+    void mark(std::uint32_t slot)
+    {
+        if (!dirtyFlag_[slot]) {
+            dirtyFlag_[slot] = 1;
+            dirty_.push_back(slot);
+        }
+    }
+    // Marks what the notice about o changes; answers o's own slot, if any.
+    std::uint32_t noted(const OdDbObject* o, bool membership)
+    {
+        if (!built_)
+            return kNone;   // the first query reads everything anyway
+        const OdDbEntity* e = OdDbEntity::cast(o);
+        if (!e) {
+            // A block's own record (its base point) moves every reference;
+            // a text style reshapes texts: read everything again.
+            if (OdDbTextStyleTableRecord::cast(o))
+                built_ = false;
+            else if (OdDbBlockTableRecord::cast(o) && o->objectId() != modelSpace_)
+                referencesDirty_ = true;
+            return kNone;
+        }
+        const OdDbObjectId id = o->objectId();
+        const OdDbObjectId owner = o->ownerId();
+        if (owner == modelSpace_) {
+            auto it = slotOf_.find(id);
+            const std::uint32_t slot = it != slotOf_.end() ? it->second : addSlot(id);
+            if (OdDbBlockReference::cast(o) && it == slotOf_.end())
+                references_.push_back(slot);
+            mark(slot);
+            if (membership)
+                ++changes_;
+            return slot;
+        }
+        auto owned = slotOf_.find(owner);   // an attribute of a reference
+        if (owned != slotOf_.end())
+            mark(owned->second);
+        else
+            referencesDirty_ = true;        // part of a block definition
+        return kNone;
+    }
+    void refresh(std::uint32_t slot)
+    {
+        if (inTree_[slot]) {
+            tree_.remove(RValue(boxes_[slot], slot));
+            inTree_[slot] = 0;
+        }
+        const OdDbObjectId& id = ids_[slot];
+        if (id.isErased())
+            return;
+        LookAt look(id);
+        const OdDbEntity* e = look.entity();
+        OdGeExtents3d ext;
+        if (!e || e->getGeomExtents(ext) != eOk || !ext.isValidExtents())
+            return;
+        boxes_[slot] = RBox(RPoint(ext.minPoint().x, ext.minPoint().y), RPoint(ext.maxPoint().x, ext.maxPoint().y));
+        tree_.insert(RValue(boxes_[slot], slot));
+        inTree_[slot] = 1;
+    }
+    void build()
+    {
+        OdDbDatabase* db = db_;
+        detach();
+        attach(db);
+        std::vector<RValue> values;
+        if (const OdDbObjectIdArray* ids = modelSpaceIds(db)) {
+            values.reserve(ids->size());
+            for (unsigned i = 0; i < ids->size(); ++i) {
+                const OdDbObjectId id = (*ids)[i];
+                const std::uint32_t slot = addSlot(id);   // erased ones too, for their place in the order
+                if (id.isErased())
+                    continue;
+                const OdDbObject* raw = odDbRawObject(id);
+                if (raw && raw->isWriteEnabled()) {
+                    openFlag_[slot] = 1;
+                    open_.push_back(slot);
+                }
+                LookAt look(id);
+                const OdDbEntity* e = look.entity();
+                if (OdDbBlockReference::cast(e))
+                    references_.push_back(slot);
+                OdGeExtents3d ext;
+                if (!e || e->getGeomExtents(ext) != eOk || !ext.isValidExtents())
+                    continue;
+                boxes_[slot] = RBox(RPoint(ext.minPoint().x, ext.minPoint().y), RPoint(ext.maxPoint().x, ext.maxPoint().y));
+                inTree_[slot] = 1;
+                values.emplace_back(boxes_[slot], slot);
+            }
+        }
+        tree_ = bgi::rtree<RValue, bgi::rstar<16>>(values.begin(), values.end());   // packed bulk load
+        built_ = true;
+    }
+
+    OdDbDatabase* db_ = nullptr;
+    OdDbObjectId modelSpace_;
+    bool built_ = false;
+    bool referencesDirty_ = false;
+    std::uint64_t changes_ = 0;
+    std::vector<OdDbObjectId> ids_;       // slot: entity, in drawing order
+    std::vector<RBox> boxes_;             // slot: its box in the tree
+    std::vector<char> inTree_, dirtyFlag_, openFlag_;
+    std::vector<std::uint32_t> dirty_, open_, references_;
+    std::unordered_map<OdDbObjectId, std::uint32_t> slotOf_;
+    bgi::rtree<RValue, bgi::rstar<16>> tree_;
+};
+
+Index& index()
+{
+    static Index i;
+    return i;
 }
 
 P2 toUcs(const OdGePoint3d& p)
@@ -204,8 +384,11 @@ OdDbObjectId lastModelSpaceEntity()
     return OdDbObjectId();
 }
 
-void markDrawingChanged() { ++g_epoch; }
-std::uint64_t drawingEpoch() { return g_epoch; }
+std::uint64_t drawingEpoch()
+{
+    index().attach(workingDatabase());
+    return index().changes();
+}
 
 std::size_t modelSpaceSize()
 {
@@ -276,26 +459,20 @@ Box2 ucsBoxToWorld(const Box2& ucsBox)
 
 std::vector<OdDbObjectId> entitiesNearWorldBox(const Box2& box, double tol)
 {
-    OdDbDatabase* db = workingDatabase();
     Index& ix = index();
-    const OdDbObjectIdArray* ids = modelSpaceIds(db);
-    const std::size_t count = ids ? ids->size() : 0;
-    if (ix.db != db || ix.msCount != count || ix.epoch != g_epoch ||
-        ix.modelSpace != (db ? db->getModelSpaceId() : OdDbObjectId()))
-        rebuild(ix, db, count);
+    ix.attach(workingDatabase());
     std::vector<OdDbObjectId> out;
     if (box.empty())
         return out;
     const double grow = 2 * std::max(tol, toleranceAt(box));
     std::vector<RValue> hits;
-    ix.tree.query(bgi::intersects(RBox(RPoint(box.min.x - grow, box.min.y - grow), RPoint(box.max.x + grow, box.max.y + grow))),
-                  std::back_inserter(hits));
+    ix.query(RBox(RPoint(box.min.x - grow, box.min.y - grow), RPoint(box.max.x + grow, box.max.y + grow)), hits);
     // Drawing order, as the entities were indexed.
     std::sort(hits.begin(), hits.end(), [](const RValue& a, const RValue& b) { return a.second < b.second; });
     out.reserve(hits.size());
     for (const RValue& v : hits)
-        if (!ix.ids[v.second].isErased())
-            out.push_back(ix.ids[v.second]);
+        if (!ix.id(v.second).isErased())
+            out.push_back(ix.id(v.second));
     return out;
 }
 

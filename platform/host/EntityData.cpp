@@ -514,7 +514,6 @@ int icdbEntMod(const sds_resbuf* list)
         } catch (const OdError&) {
         }
     }
-    markDrawingChanged();
     return ok ? RTNORM : RTERROR;
 }
 
@@ -542,7 +541,6 @@ int icdbEntMake(const sds_resbuf* list)
     } catch (const OdError&) {
         return RTERROR;
     }
-    markDrawingChanged();
     return RTNORM;
 }
 
@@ -558,7 +556,6 @@ int icdbEntDel(const sds_name entity)
     } catch (const OdError& e) {
         r = e.code();
     }
-    markDrawingChanged();
     return r == eOk ? RTNORM : RTERROR;
 }
 

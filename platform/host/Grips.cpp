@@ -156,14 +156,12 @@ int gripEditAt(const double ucsPoint[3])
         const DragAnswer got = readDragAnswer("指定拉伸点: ", snap, p);
         if (got == DragAnswer::kCancel || got == DragAnswer::kEnter) {
             saved.restore();
-            markDrawingChanged();
             return got == DragAnswer::kCancel ? RTCAN : RTNONE;
         }
         const bool moving = got == DragAnswer::kMove;
         double w[3];
         session().ucsToWorld(p, w, false);
         const bool moved = moveGrip(grip, saved, OdGePoint3d(w[0], w[1], w[2]) - grip.world);
-        markDrawingChanged();
         if (!moving) {
             session().setLastPoint(p);
             if (!moved) {

@@ -171,6 +171,5 @@ int IcEdJig::append()
     } catch (const OdError&) {
         return -1;
     }
-    markDrawingChanged();
     return 0;
 }

@@ -53,7 +53,6 @@ void Session::reset()
     temp_.clear();
     resetSysVars();
     freeAllSelectionSets();
-    markDrawingChanged();
 }
 
 void Session::setUserIo(win::UserIo* io)
@@ -113,7 +112,6 @@ bool Session::readRawLine(std::string& utf8)
 
 bool Session::readAnswer(const std::string& promptUtf8, Answer& answer)
 {
-    markDrawingChanged();   // whatever ran before this answer may have changed the drawing
     const bool echo = sysVarInt("CMDECHO", 1) != 0;
     while (!fed_.empty()) {
         Answer a = fed_.front();
@@ -263,7 +261,6 @@ int Session::runCommand(const std::string& typedName)
         db->startUndoRecord();
     running_.push_back(upper(GbkToUtf8(cmd.globalName)));
     const std::size_t depth = running_.size();
-    markDrawingChanged();
     try {
         cmd.function();
     } catch (const InputExhausted&) {
@@ -279,7 +276,6 @@ int Session::runCommand(const std::string& typedName)
     running_.resize(depth - 1);
     if (db && db == workingDatabase())
         db->startUndoRecord();
-    markDrawingChanged();
     return RTNORM;
 }
 

@@ -145,10 +145,4 @@ private:
 
 Session& session();
 
-// Tells the host that entities changed behind its back (opened for write and
-// moved): its spatial index rebuilds before the next selection. The host
-// already does so for its own changes, at command starts and ends and after
-// every answer it reads.
-void markDrawingChanged();
-
 }  // namespace ichost

@@ -12,6 +12,7 @@
 #include "oddb/OdDbCircle.h"
 #include "oddb/OdDbCurve.h"
 #include "oddb/OdDbDatabase.h"
+#include "oddb/OdDbDatabaseReactor.h"
 #include "oddb/OdDbDictionary.h"
 #include "oddb/OdDbDimStyleTable.h"
 #include "oddb/OdDbDimStyleTableRecord.h"

@@ -67,6 +67,8 @@ OdDbDatabase::OdDbDatabase(bool defaultContents) : m_impl(new OdDbDatabaseImpl) 
 }
 
 OdDbDatabase::~OdDbDatabase() {
+    m_impl->notify([this](OdDbDatabaseReactor* r) { r->goodbye(this); });
+    m_impl->reactors.clear();
     if (oddbHostApplicationServices()->workingDatabase() == this) oddbHostApplicationServices()->setWorkingDatabase(nullptr);
     for (auto& kv : m_impl->byHandle) {
         OdDbStub* s = kv.second;
@@ -218,6 +220,7 @@ OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* obj, OdDbObjectId ownerId, 
     if (!ownerId.isNull()) obj->setOwnerId(ownerId);
     obj->forceClose();
     obj->openAs(OdDb::kForWrite, false);
+    obj->assertWriteEnabled(false, true);   // new: its reactors hear of it when its open ends
     OdDbObjectId id(s);
 
     if (obj->ownerId().isNull()) {
@@ -233,7 +236,18 @@ OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* obj, OdDbObjectId ownerId, 
         root(d.nod, OdDbDictionary::desc());
     }
     d.recordCreated(s);
+    d.notify([this, obj](OdDbDatabaseReactor* r) { r->objectAppended(this, obj); });
     return id;
+}
+
+void OdDbDatabase::addReactor(OdDbDatabaseReactor* reactor) const {
+    auto& rs = m_impl->reactors;
+    if (reactor && std::find(rs.begin(), rs.end(), reactor) == rs.end()) rs.push_back(reactor);
+}
+
+void OdDbDatabase::removeReactor(OdDbDatabaseReactor* reactor) const {
+    auto& rs = m_impl->reactors;
+    rs.erase(std::remove(rs.begin(), rs.end(), reactor), rs.end());
 }
 
 OdDbHandle OdDbDatabase::handseed() const { return OdDbHandle(m_impl->handseed); }
@@ -298,6 +312,7 @@ OdArray<OdDbClassInfo> OdDbDatabase::getCustomClasses() const {
 
 void OdDbDatabase::swapContents(OdDbDatabase& other) {
     std::swap(m_impl, other.m_impl);
+    std::swap(m_impl->reactors, other.m_impl->reactors);
     for (auto& kv : m_impl->byHandle) kv.second->db = this;
     for (auto& kv : other.m_impl->byHandle) kv.second->db = &other;
 }
@@ -339,8 +354,10 @@ void OdDbDatabaseImpl::revert(UndoStep& step, OdDbDatabase* db) {
         o->forceClose();
         if (it->created) {
             o->setErasedFlag(true);
+            notify([db, o](OdDbDatabaseReactor* r) { r->objectUnAppended(db, o); });
             continue;
         }
+        const bool wasErased = o->isErased();
         o->openAs(OdDb::kForWrite, false);
         OdDbMemoryFiler f(db, OdDbDwgFiler::kUndoFiler);
         f.setBuffer(it->bytes);
@@ -350,6 +367,9 @@ void OdDbDatabaseImpl::revert(UndoStep& step, OdDbDatabase* db) {
         }
         o->setErasedFlag(it->wasErased);
         o->forceClose();
+        notify([db, o](OdDbDatabaseReactor* r) { r->objectModified(db, o); });
+        if (wasErased != it->wasErased)
+            notify([db, o, &it](OdDbDatabaseReactor* r) { r->objectErased(db, o, it->wasErased); });
     }
     undoing = false;
 }

@@ -13,6 +13,7 @@
 class OdDbDatabase;
 typedef OdSmartPtr<OdDbDatabase> OdDbDatabasePtr;
 class OdDbDatabaseImpl;
+class OdDbDatabaseReactor;
 
 // A class of the drawing's custom objects, as a file lists it.
 struct OdDbClassInfo {
@@ -111,6 +112,12 @@ public:
     // attribute definitions included). Answers the new block's id. Raises
     // OdError(eDuplicateRecordName) when a block of that name exists.
     OdDbObjectId insert(const OdString& blockName, OdDbDatabase* source);
+
+    // Observers of this database's objects (see OdDbDatabaseReactor); adding
+    // one twice adds it once. They stay with this database when its contents
+    // are swapped with another's.
+    void addReactor(OdDbDatabaseReactor* reactor) const;
+    void removeReactor(OdDbDatabaseReactor* reactor) const;
 
     // Internals.
     OdDbDatabaseImpl* impl() const { return m_impl.get(); }

@@ -1,5 +1,6 @@
 #pragma once
 // Internals of a database: the handle map, root objects, undo steps.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "oddb/OdDbDatabase.h"
+#include "oddb/OdDbDatabaseReactor.h"
 #include "oddb/OdDbObject.h"
 
 namespace dxf {
@@ -50,6 +52,16 @@ public:
     std::vector<UndoStep> undo;
     bool undoDisabled = false;
     bool undoing = false;
+    std::vector<OdDbDatabaseReactor*> reactors;
+
+    // Tells every reactor (one may remove itself while being told).
+    template <class Notice>
+    void notify(Notice notice) {
+        if (reactors.empty()) return;
+        const std::vector<OdDbDatabaseReactor*> told = reactors;
+        for (OdDbDatabaseReactor* r : told)
+            if (std::find(reactors.begin(), reactors.end(), r) != reactors.end()) notice(r);
+    }
 
     UndoStep* currentStep();
     void recordChange(OdDbObject* obj);

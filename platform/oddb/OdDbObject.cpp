@@ -61,6 +61,7 @@ OdResult OdDbObject::openAs(OdDb::OpenMode mode, bool checkLayer) {
         if (m_readers == 0xFFFF) return eAtMaxReaders;
         m_flags |= kWriter;
         ++m_readers;
+        notifyOpenedForModify();
         return eOk;
     case OdDb::kForNotify:
         m_flags |= kNotify;
@@ -75,6 +76,7 @@ OdResult OdDbObject::upgradeOpen() {
     if (!m_readers) return eNotOpenForRead;
     if (refusesWrite()) return eOnLockedLayer;
     m_flags |= kWriter;
+    notifyOpenedForModify();
     return eOk;
 }
 
@@ -89,8 +91,26 @@ OdResult OdDbObject::downgradeOpen() {
 OdResult OdDbObject::close() {
     if (!isDBRO()) return eOk;
     if (m_readers) --m_readers;
-    if (!m_readers) m_flags &= ~(kWriter | kModified | kNotify);
+    if (!m_readers) {
+        const bool modified = m_flags & kModified;
+        m_flags &= ~(kWriter | kModified | kNotify);
+        if (modified) notifyModified();
+    }
     return eOk;
+}
+
+void OdDbObject::notifyOpenedForModify() {
+    if (!isDBRO()) return;
+    OdDbDatabase* db = m_stub->db;
+    if (!db->impl()->reactors.empty() && !db->impl()->undoing)   // undo tells what it restores itself
+        db->impl()->notify([db, this](OdDbDatabaseReactor* r) { r->objectOpenedForModify(db, this); });
+}
+
+void OdDbObject::notifyModified() {
+    if (!isDBRO()) return;
+    OdDbDatabase* db = m_stub->db;
+    if (!db->impl()->reactors.empty())
+        db->impl()->notify([db, this](OdDbDatabaseReactor* r) { r->objectModified(db, this); });
 }
 
 void OdDbObject::forceClose() {
@@ -105,8 +125,12 @@ void OdDbObject::release() const {
         return;
     }
     // Only the database holds it now: nobody can still be using the open.
-    if (n == 1 && m_stub && m_stub->object.get() == this && (m_readers || (m_flags & (kWriter | kNotify))))
-        const_cast<OdDbObject*>(this)->forceClose();
+    if (n == 1 && m_stub && m_stub->object.get() == this && (m_readers || (m_flags & (kWriter | kNotify)))) {
+        const bool modified = m_flags & kModified;
+        OdDbObject* self = const_cast<OdDbObject*>(this);
+        self->forceClose();
+        if (modified && m_stub->db) self->notifyModified();
+    }
 }
 
 OdResult OdDbObject::erase(bool eraseIt) {
@@ -114,6 +138,10 @@ OdResult OdDbObject::erase(bool eraseIt) {
     assertWriteEnabled();
     setErasedFlag(eraseIt);
     if (eraseIt && isDBRO() && !OdDbGroup::cast(this)) odDbEraseGroupsEmptiedBy(objectId());
+    if (isDBRO()) {
+        OdDbDatabase* db = m_stub->db;
+        db->impl()->notify([db, this, eraseIt](OdDbDatabaseReactor* r) { r->objectErased(db, this, eraseIt); });
+    }
     return eOk;
 }
 

@@ -86,6 +86,10 @@ protected:
     virtual bool refusesWrite() const { return false; }
 
 private:
+    // Tell the database's reactors.
+    void notifyOpenedForModify();
+    void notifyModified();
+
     enum { kWriter = 1, kNotify = 2, kErased = 4, kModified = 8 };
     OdDbStub* m_stub = nullptr;
     OdDbObjectId m_ownerId;

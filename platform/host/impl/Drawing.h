@@ -36,12 +36,8 @@ std::vector<OdDbObjectId> modelSpaceEntities();
 // The last live model-space entity, or a null id.
 OdDbObjectId lastModelSpaceEntity();
 
-// Something may have changed the drawing: the spatial index rebuilds before
-// its next use. The host calls it for its own changes, at command starts and
-// ends and after every answer read; code that changes entities behind the
-// host's back and then selects in the same breath may call it too.
-void markDrawingChanged();
-// Counts markDrawingChanged calls.
+// Counts changes to which entities model space holds (appends, erasures,
+// returns) and drawings opened, as the database tells them.
 std::uint64_t drawingEpoch();
 // Number of model-space entities, erased ones included (grows with appends).
 std::size_t modelSpaceSize();

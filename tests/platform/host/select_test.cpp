@@ -240,6 +240,50 @@ TEST_F(Selection, IndexFollowsChangesToTheDrawing)
     EXPECT_EQ(crossing(99, -1, 102, 2), Ids{a});
 }
 
+// Changes made straight through the database, with no word to the host,
+// reach its index: the database tells it of each.
+TEST_F(Selection, IndexFollowsChangesMadeBehindTheHostsBack)
+{
+    const OdDbObjectId a = line(0, 0, 1, 1);
+    const OdDbObjectId b = block(L"B");
+    line(0, 0, 1, 0, Style(), b);
+    const OdDbObjectId ref = insert(b, 50, 50);
+    EXPECT_EQ(crossing(-1, -1, 2, 2), Ids{a});   // the index is built here
+    auto moveLine = [](const OdDbObjectId& id, double dx) {
+        OdDbLinePtr l = id.safeOpenObject(OdDb::kForWrite);
+        l->setStartPoint(l->startPoint() + OdGeVector3d(dx, 0, 0));
+        l->setEndPoint(l->endPoint() + OdGeVector3d(dx, 0, 0));
+    };
+    db->startUndoRecord();
+    moveLine(a, 100);
+    EXPECT_TRUE(crossing(-1, -1, 2, 2).empty()) << "moved away";
+    EXPECT_EQ(crossing(99, -1, 102, 2), Ids{a}) << "found where it went";
+    {
+        OdDbLinePtr open = a.safeOpenObject(OdDb::kForWrite);
+        open->setEndPoint(OdGePoint3d(300, 1, 0));
+        EXPECT_EQ(crossing(299, -1, 302, 2), Ids{a}) << "while it is still open for write";
+    }
+    db->undo();
+    EXPECT_EQ(crossing(-1, -1, 2, 2), Ids{a}) << "undo puts it back";
+    EXPECT_TRUE(crossing(99, -1, 102, 2).empty());
+    // A line added to the block definition moves every reference's extents.
+    line(0, 20, 1, 20, Style(), b);
+    EXPECT_EQ(crossing(49, 69, 52, 71), Ids{ref});
+    {
+        OdDbObjectPtr o = ref.safeOpenObject(OdDb::kForWrite);
+        o->erase();
+    }
+    EXPECT_TRUE(crossing(49, 69, 52, 71).empty()) << "erased";
+    const OdDbObjectId c = line(0.5, 0, 0.5, 1);
+    EXPECT_EQ(crossing(-1, -1, 2, 2), (Ids{a, c})) << "appended, in drawing order";
+    // Another drawing: the index starts over with it.
+    db = OdDbDatabase::createObject();
+    oddbHostApplicationServices()->setWorkingDatabase(db.get());
+    EXPECT_TRUE(crossing(-1, -1, 2, 2).empty());
+    const OdDbObjectId d = line(0, 0, 2, 2);
+    EXPECT_EQ(crossing(-1, -1, 2, 2), Ids{d});
+}
+
 TEST_F(Selection, EmptyAnswerIsAnErrorAndSetsWorkLikeLists)
 {
     line(0, 0, 1, 1);
