@@ -1,7 +1,8 @@
 // Line placement across a row of 100 slabs: one run finds the crossings,
 // places and measures all 100 labels. Arc placement round a ring of 300
 // annular slabs, beside a single pick in the same ring: the run's time per
-// label and its ratio to the pick's.
+// label and its ratio to the pick's. A window over a hall of side x side
+// slabs numbered in one step, beside a single pick in the same hall.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -232,8 +233,60 @@ void ArcRunRoundRing(benchmark::State& state) {
     if (g_singlePickSeconds > 0) state.counters["ratio_to_single_pick"] = perLabel / g_singlePickSeconds;
 }
 
+// side x side slabs of 600 x 600 with seams of 3.
+OdDbDatabasePtr MakeHall(int side) {
+    OdDbDatabasePtr db = MakeRow(0);
+    OdDbObjectPtr msObj = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    OdDbBlockTableRecord* ms = OdDbBlockTableRecord::cast(msObj.get());
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j) {
+            const double x0 = i * 603.0, y0 = j * 603.0, x1 = x0 + 600, y1 = y0 + 600;
+            Line(ms, x0, y0, x1, y0);
+            Line(ms, x1, y0, x1, y1);
+            Line(ms, x1, y1, x0, y1);
+            Line(ms, x0, y1, x0, y0);
+        }
+    return db;
+}
+
+double g_hallPickSeconds = 0;
+
+void SinglePickInHall(benchmark::State& state) {
+    BenchHost host("hallpick");
+    const int side = static_cast<int>(state.range(0));
+    OdDbDatabasePtr db = MakeHall(side);
+    const std::string at = std::to_string(side / 2 * 603.0 + 300) + "," + std::to_string(side / 2 * 603.0 + 300);
+    double seconds = 0;
+    long labels = 0;
+    for (auto _ : state) {
+        seconds += TimedPlacement(state, host.io, {"move " + at, at, "*cancel*"}, &CDlgNumberLayout::PlaceSinglePoints);
+        ++labels;
+    }
+    g_hallPickSeconds = labels ? seconds / labels : 0;
+    state.counters["us_per_label"] = g_hallPickSeconds * 1e6;
+    oddbHostApplicationServices()->setWorkingDatabase(nullptr);
+}
+
+// Every slab of the hall numbered through one window.
+void WindowOverHall(benchmark::State& state) {
+    BenchHost host("autonum");
+    const int side = static_cast<int>(state.range(0));
+    const std::string far = std::to_string(side * 603.0 + 100);
+    double seconds = 0;
+    int placed = 0;
+    TimeRuns(state, host.io, [](int count) { return MakeHall(static_cast<int>(std::lround(std::sqrt(count)))); },
+             {"-100,-100", far + "," + far}, &CDlgNumberLayout::NumberWindow, seconds, placed);
+    state.counters["seconds_per_window"] = seconds;
+    const double perSlab = placed ? seconds / placed : 0;
+    state.counters["us_per_slab"] = perSlab * 1e6;
+    if (g_hallPickSeconds > 0) state.counters["ratio_to_single_pick"] = perSlab / g_hallPickSeconds;
+}
+
 }  // namespace
 
 BENCHMARK(RunAcrossSlabs)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(SinglePickInRing)->Arg(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(ArcRunRoundRing)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(SinglePickInHall)->Arg(100)->Unit(benchmark::kMillisecond);
+// The count of slabs, 100 x 100.
+BENCHMARK(WindowOverHall)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -2,7 +2,7 @@
 // in a header of the area that implements it; a command joins the module by
 // its include and its row here, kept in this order:
 //   QV_CONFIG qg, QV_LAYOUT ql, QV_DELETE qd, QV_NUMEDIT qe, QV_SUMMARY qs, QV_TBEDIT qt,
-// then the commands added since: QV_EXPORT qx.
+// then the commands added since: QV_AUTONUM qa, QV_EXPORT qx.
 #include "quarvel/commands/CommandTable.h"
 
 #include <iterator>
@@ -24,6 +24,7 @@ const SQuarvelCommand kCommands[] = {
     {"QV_NUMEDIT", "qe", &QV_NUMEDIT},
     {"QV_SUMMARY", "qs", &QV_SUMMARY},
     {"QV_TBEDIT", "qt", &QV_TBEDIT},
+    {"QV_AUTONUM", "qa", &QV_AUTONUM},
     {"QV_EXPORT", "qx", &QV_EXPORT},
 };
 

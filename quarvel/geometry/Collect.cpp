@@ -190,14 +190,11 @@ int SelectAround(const SPoint3& pick, sds_name ss, const sds_resbuf* filter, dou
     return icedSSGet("C", c1, c2, filter, ss);
 }
 
-int CollectBoundaryPieces(const SPoint3& pick, const sds_resbuf* filter, double halfSize,
-                          std::vector<SBoundLines>& pieces)
+int CollectSelectionPieces(const sds_name ss, const sds_resbuf* filter, std::vector<SBoundLines>& pieces)
 {
-    sds_name ss = {0, 0};
-    if (SelectAround(pick, ss, filter, halfSize) != RTNORM)
-        return 0;
     sds_name e;
-    for (long i = 0; icedSSName(ss, i, e) == RTNORM; ++i) {
+    long i = 0;
+    for (; icedSSName(ss, i, e) == RTNORM; ++i) {
         sds_resbuf* list = icdbEntGet(e);
         if (!list)
             continue;
@@ -215,6 +212,16 @@ int CollectBoundaryPieces(const SPoint3& pick, const sds_resbuf* filter, double 
         if (type.CompareNoCase("INSERT") == 0)
             DecomposeBlockReference(pieces, e, filter);
     }
+    return static_cast<int>(i);
+}
+
+int CollectBoundaryPieces(const SPoint3& pick, const sds_resbuf* filter, double halfSize,
+                          std::vector<SBoundLines>& pieces)
+{
+    sds_name ss = {0, 0};
+    if (SelectAround(pick, ss, filter, halfSize) != RTNORM)
+        return 0;
+    CollectSelectionPieces(ss, filter, pieces);
     icedSSFree(ss);
     return 1;
 }

@@ -15,6 +15,10 @@ class OdDbBlockReference;
 int CollectBoundaryPieces(const geom::SPoint3& pick, const sds_resbuf* filter, double halfSize,
                           std::vector<geom::SBoundLines>& pieces);
 
+// Appends the pieces of every entity of a selection set, in selection
+// order (block references through the filter); the number of entities.
+int CollectSelectionPieces(const sds_name ss, const sds_resbuf* filter, std::vector<geom::SBoundLines>& pieces);
+
 // Crossing selection of the square of half size h around pick (world), the
 // corners passed in user coordinates. The host's status.
 int SelectAround(const geom::SPoint3& pick, sds_name ss, const sds_resbuf* filter, double h);

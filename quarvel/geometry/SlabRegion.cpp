@@ -1,6 +1,7 @@
 #include "quarvel/geometry/SlabRegion.h"
 
 #include <cmath>
+#include <utility>
 
 #include "host/AdsName.h"
 #include "host/iced.h"
@@ -46,6 +47,12 @@ CSlabRegion::CSlabRegion(const OdGePoint3d& pick, double angle) : CSlabRegion(SP
 {
 }
 
+CSlabRegion::CSlabRegion(const SPoint3& pick, double angle, std::vector<geom::SBoundLines> pieces)
+    : m_pick(pick), m_angle(angle), m_pieces(std::move(pieces))
+{
+    TraceAndMeasure();
+}
+
 CSlabRegion::~CSlabRegion()
 {
     m_pieces.clear();
@@ -58,6 +65,11 @@ int CSlabRegion::FindRegion()
         m_outcome = geom::CLoopTracer::kNoPieceHit;
         return 0;
     }
+    return TraceAndMeasure();
+}
+
+int CSlabRegion::TraceAndMeasure()
+{
     geom::CLoopTracer tracer(m_pieces, ModuleTolerance(), g_Environment.nMaxWidth);
     const int found = tracer.FindRegion(m_pick);
     m_outcome = tracer.Outcome();

@@ -15,6 +15,10 @@ public:
     CSlabRegion(const geom::SPoint3& pick, double angle);
     CSlabRegion(const sds_point pick, double angle);
     CSlabRegion(const OdGePoint3d& pick, double angle);
+    // The same detection and measurement from candidate pieces already
+    // gathered (those of the drawing that may bound the slab around pick)
+    // instead of a collection window.
+    CSlabRegion(const geom::SPoint3& pick, double angle, std::vector<geom::SBoundLines> pieces);
     ~CSlabRegion();
     CSlabRegion(const CSlabRegion&) = delete;
     CSlabRegion& operator=(const CSlabRegion&) = delete;
@@ -47,6 +51,7 @@ public:
 
 private:
     int FindRegion();
+    int TraceAndMeasure();
     void Measure();
     void ScanGrinding(const geom::SExtents2d& world);
 

@@ -67,6 +67,10 @@ AcSlabtagPtr OpenLayoutLabel(const OdDbObjectId& id, OdDb::OpenMode mode) {
 void MeasureLabelSlab(AcSlabtag* label, const OdGePoint3d& at, double angleDegrees) {
     const sds_point pick = {at.x, at.y, at.z};
     const CSlabRegion region(pick, angleDegrees * kPi / 180);
+    StoreSlabMeasures(label, region);
+}
+
+void StoreSlabMeasures(AcSlabtag* label, const CSlabRegion& region) {
     // The gap is left at both edges of each side.
     const double gap = GetEdgeGap();
     label->SetPlanerEdge(gap);
@@ -341,7 +345,11 @@ CString CDlgNumberLayout::GetChosenAlign() const { return SelectedText(m_cbAlign
 void CDlgNumberLayout::ApplyModeRule() {
     CWnd* follow = GetDlgItem(IDC_FOLLOW);
     CWnd* align = GetDlgItem(IDC_ALIGN);
-    const BOOL single = g_nLayoutMode == 0;
+    // A window is numbered as single picks are: each label at m_dAngle.
+    if (m_bWindowMode)
+        for (int id = IDC_MODE_POINT; id <= IDC_MODE_ARC; ++id)
+            if (CWnd* w = GetDlgItem(id)) w->EnableWindow(FALSE);
+    const BOOL single = g_nLayoutMode == 0 || m_bWindowMode;
     if (follow) follow->EnableWindow(!single);
     if (align) align->EnableWindow(single);
     // A run of labels is always centred.
@@ -458,6 +466,10 @@ void CDlgNumberLayout::OnOK() {
 void CDlgNumberLayout::ConfirmPlacement() {
     WriteLayoutSettings();
     const ImSetSysVar ortho("ORTHOMODE", 0, 1);
+    if (m_bWindowMode) {
+        NumberWindow();
+        return;
+    }
     switch (g_nLayoutMode) {
         case 0: PlaceSinglePoints(); break;
         case 1: PlaceAlongLine(); break;

@@ -72,6 +72,8 @@ public:
     void PlaceSinglePoints();
     void PlaceAlongLine();
     void PlaceAlongArc();
+    // QV_AUTONUM: every slab inside a window, in reading order.
+    void NumberWindow();
 
     // The chosen colour index, -1 with none; the texts of the layer, text
     // style and alignment lists ("" with none).
@@ -83,6 +85,8 @@ public:
     int m_bPlaceMode;
     int m_bMulti;
     const OdDbObjectIdArray* m_pIds = nullptr;
+    // Placement mode numbers a window instead of the radio group's mode.
+    int m_bWindowMode = 0;
 
     int m_nNumber = 1;
     int m_nIncrease = 1;

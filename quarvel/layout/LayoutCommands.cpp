@@ -13,6 +13,13 @@ void QV_LAYOUT() {
     dialog.DoModal();
 }
 
+void QV_AUTONUM() {
+    const IcUtPushResource resources;
+    CDlgNumberLayout dialog(1, 0, CWnd::FromHandle(sds_getmainhwnd()));
+    dialog.m_bWindowMode = 1;
+    dialog.DoModal();
+}
+
 void QV_NUMEDIT() {
     icutPrintf(GBK("\n请选择需要编辑的编号"));
     sds_resbuf* filter = icutBuildList(RTDXF0, SLABTAG_DXF_NAME, 0);

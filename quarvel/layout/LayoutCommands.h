@@ -5,3 +5,6 @@
 void QV_LAYOUT();
 // QV_NUMEDIT: selected labels rewritten from the layout dialog in edit mode.
 void QV_NUMEDIT();
+// QV_AUTONUM: the layout dialog in placement mode; its confirmation numbers
+// every slab inside a window.
+void QV_AUTONUM();

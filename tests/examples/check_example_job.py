@@ -1,7 +1,8 @@
 """The shipped example job runs clean: the hall plan is numbered one point at
 a time and row by row, every slab gets one measured label, and the cutting
 list drawn from the templates lists each distinct slab with its count. The
-ring of eight annular slabs is numbered round in one arc run."""
+ring of eight annular slabs is numbered round in one arc run, and the hall
+again through one window in reading order."""
 import json
 import math
 import os
@@ -72,6 +73,22 @@ with tempfile.TemporaryDirectory(prefix="qv-example-") as out:
               "ring label %d measures %r x %r" % (i + 1, l["planerWidth"], l["planerHeight"]))
     text = open(os.path.join(out, "numbered_ring.txt"), encoding="utf-8").read()
     check("请选择弧线多布的终点<退出>" in text and "未知命令" not in text, "the ring's transcript shows the arc run")
+
+    # The hall through one window: the same slabs as the main job, rows from
+    # the top down (the back row of long slabs first), left to right.
+    rows = [json.loads(l) for l in open(os.path.join(out, "window_plan.jsonl"), encoding="utf-8") if l.strip()]
+    window = [r for r in rows if r["type"] == "ACSLABTAG"]
+    check([int(l["numberText"]) for l in window] == list(range(1, 39)), "window labels 1 to 38 in drawing order")
+    sizes = {}
+    for l in window:
+        sizes[(l["planerWidth"], l["planerHeight"])] = sizes.get((l["planerWidth"], l["planerHeight"]), 0) + 1
+    check(sizes == {(600, 600): 32, (1200, 600): 4, (1200, 1200): 1, (600, 750): 1}, "window slab sizes %r" % sizes)
+    tops = [l["position"][1] for l in window if (l["planerWidth"], l["planerHeight"]) == (600, 600)]
+    check(tops == sorted(tops, reverse=True), "the square slabs are numbered from the top row down")
+    check([(l["planerWidth"], l["planerHeight"]) for l in window[:4]] == [(1200, 600)] * 4,
+          "the back row of long slabs comes first")
+    text = open(os.path.join(out, "window_plan.txt"), encoding="utf-8").read()
+    check("共编号38块板" in text, "the window run says how many it numbered")
 
 if failures:
     sys.exit(1)

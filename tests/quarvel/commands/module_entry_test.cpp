@@ -32,7 +32,7 @@ std::string ModulePath(const std::string& name)
 const std::vector<std::pair<std::string, std::string>> kTable = {
     {"QV_CONFIG", "qg"}, {"QV_LAYOUT", "ql"},  {"QV_DELETE", "qd"},
     {"QV_NUMEDIT", "qe"}, {"QV_SUMMARY", "qs"}, {"QV_TBEDIT", "qt"},
-    {"QV_EXPORT", "qx"},
+    {"QV_AUTONUM", "qa"}, {"QV_EXPORT", "qx"},
 };
 
 std::vector<const IcEdCommand*> GroupCommands()
