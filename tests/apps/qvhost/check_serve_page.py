@@ -42,12 +42,13 @@ def browser(profile):
     return webdriver.Chrome(service=Service(driver), options=options)
 
 
-def settle(driver, timeout=30):
-    """Waits until the page has no request on its way."""
+def settle(driver, timeout=60):
+    """Waits until the page has no request on its way and the host waits for
+    the next line."""
     end = time.time() + timeout
     time.sleep(0.05)
     while time.time() < end:
-        if not driver.execute_script("return window.qv && window.qv.busy()"):
+        if driver.execute_script("return window.qv && !window.qv.busy() && !window.qv.state().busy"):
             return True
         time.sleep(0.05)
     return False

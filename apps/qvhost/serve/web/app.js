@@ -24,9 +24,10 @@
   let historyAt = 0;
 
   // ---- requests, one at a time, in order ----
-  function send(path, options) {
+  // A request counts as pending until its answer has been read and handled.
+  function send(path, options, handle) {
     pending++;
-    const p = queue.then(() => fetch(path, options)).finally(() => { pending--; });
+    const p = queue.then(() => fetch(path, options)).then(handle).finally(() => { pending--; });
     queue = p.catch(() => {});
     return p;
   }
@@ -36,7 +37,7 @@
       method: "POST",
       headers: { "Content-Type": "application/json" },
       body: JSON.stringify({ line: line }),
-    }).then((r) => r.json()).then(apply);
+    }, (r) => r.json().then(apply));
   }
 
   function apply(s) {
@@ -84,7 +85,7 @@
     const ticket = ++pictureRequest;
     const url = "/api/drawing.svg?width=" + size.width + "&window=" +
       [box.left, box.bottom, box.right, box.top].join(",");
-    send(url).then((r) => (r.ok ? r.blob() : null)).then((blob) => {
+    send(url, undefined, (r) => (r.ok ? r.blob() : null)).then((blob) => {
       if (!blob || ticket !== pictureRequest) return;
       const old = image.src;
       image.onload = () => {
@@ -440,6 +441,6 @@
     state: () => state,
     send: sendLine,
   };
-  send("/api/state").then((r) => r.json()).then(apply);
+  send("/api/state", undefined, (r) => r.json().then(apply));
   command.focus();
 })();
