@@ -2,6 +2,7 @@
 // The qvhost program: its forms, their options, and the parts they share.
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 class OdDbDatabase;
 
@@ -37,6 +38,10 @@ void ShutDown();
 
 int RunScript(const Options& options);
 int RunInteractive(const Options& options);
+class TerminalIo;
+// The command loop at a terminal until QUIT, EXIT or Ctrl-D at the command
+// prompt ends it (each asks first about unsaved changes).
+void RunUntilQuit(TerminalIo& io);
 int DumpDrawing(const Options& options, std::ostream& out);
 int RenderDrawing(const Options& options);
 
@@ -47,6 +52,11 @@ void DumpDatabase(OdDbDatabase* db, std::ostream& out);
 // empty); each one missing or failing is one line on standard error.
 void LoadSystemModules(const std::string& dir);
 void UnloadModules();
+
+// What Tab offers at a terminal for the word being typed, given the line
+// before it: command names at the command prompt (and after HELP), the
+// prompt's keywords, a dialog's ~ lines.
+std::vector<std::string> CompletionsFor(const std::string& before, const std::string& word);
 
 // One line "qvhost: text" on standard error.
 void ReportError(const std::string& text);

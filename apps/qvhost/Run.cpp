@@ -12,6 +12,7 @@
 
 #include "QvHost.h"
 #include "ScriptIo.h"
+#include "TerminalIo.h"
 #include "host/Session.h"
 #include "host/commands/HostDrawing.h"
 #include "oddb/OdDbFileFormat.h"
@@ -131,9 +132,18 @@ bool OpenSession(const Options& o) {
 
 namespace {
 
-int RunCommandLine(const Options& o, win::UserIo& io) {
+// The terminal echoes what is typed only when it also shows the transcript;
+// there the line editor reads and the session's echo is left out.
+bool AtTerminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+
+// Runs the command loop on io; at a terminal of the interactive form the
+// end of input (Ctrl-D) asks about unsaved changes as QUIT does.
+int RunCommandLine(const Options& o, win::UserIo& io, TerminalIo* untilQuit = nullptr) {
     ichost::session().setUserIo(&io);
-    ichost::session().runCommandLoop();
+    if (untilQuit)
+        RunUntilQuit(*untilQuit);
+    else
+        ichost::session().runCommandLoop();
     ichost::session().newLine();
     int status = kExitOk;
     if (!o.output.empty()) {
@@ -141,6 +151,8 @@ int RunCommandLine(const Options& o, win::UserIo& io) {
         if (!ichost::HostDrawing::save(nullptr, o.output, error)) {
             ReportError(error);
             status = kExitFailed;
+        } else {
+            ReportError(ichost::HostDrawing::writtenNote(o.output));
         }
     }
     ShutDown();
@@ -176,16 +188,19 @@ int RunScript(const Options& o) {
         }
     }
     if (!OpenSession(o)) return kExitUsage;
+    if (o.script.empty() && AtTerminal()) {
+        TerminalIo io(&CompletionsFor, DefaultHistoryPath());
+        return RunCommandLine(o, io);
+    }
     ScriptIo io(*in);
     return RunCommandLine(o, io);
 }
 
 int RunInteractive(const Options& o) {
     if (!OpenSession(o)) return kExitUsage;
-    // The terminal echoes what is typed only when it also shows the transcript.
-    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-        TerminalIo io;
-        return RunCommandLine(o, io);
+    if (AtTerminal()) {
+        TerminalIo io(&CompletionsFor, DefaultHistoryPath());
+        return RunCommandLine(o, io, &io);
     }
     ScriptIo io(std::cin);
     return RunCommandLine(o, io);

@@ -83,21 +83,4 @@ bool ScriptIo::readLine(std::string& line) {
 
 void ScriptIo::write(const std::string& utf8) { std::cout << utf8 << std::flush; }
 
-bool TerminalIo::readLine(std::string& line) {
-    std::cout << std::flush;
-    if (!std::getline(std::cin, line))
-        return false;
-    StripLineEnd(line);
-    justRead_ = line + "\n";
-    pending_ = true;
-    return true;
-}
-
-void TerminalIo::write(const std::string& utf8) {
-    const bool echo = pending_ && utf8 == justRead_;
-    pending_ = false;
-    if (!echo)
-        std::cout << utf8 << std::flush;
-}
-
 }  // namespace qvhost

@@ -24,16 +24,4 @@ private:
     bool first_ = true;
 };
 
-// The terminal: the terminal shows what is typed, so the session's echo of
-// the line just read is not printed a second time.
-class TerminalIo : public win::UserIo {
-public:
-    bool readLine(std::string& line) override;
-    void write(const std::string& utf8) override;
-
-private:
-    std::string justRead_;
-    bool pending_ = false;
-};
-
 }  // namespace qvhost

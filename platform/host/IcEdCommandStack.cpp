@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/modules/ModuleLoader.h"
+
 namespace {
 
 bool sameName(const std::string& a, const std::string& b)
@@ -49,6 +51,7 @@ int IcEdCommandStack::addCommand(const char* group, const char* globalName, cons
     cmd.localName = localName ? localName : "";
     cmd.flags = flags;
     cmd.function = function;
+    cmd.module = grx::ModuleLoader::loadingModule();
     for (const IcEdCommand& other : commands_) {
         if (sameName(other.group, cmd.group))
             continue;
@@ -89,6 +92,22 @@ int IcEdCommandStack::removeCmd(const char* group, const char* globalName)
         return -1;
     commands_.erase(it);
     return 0;
+}
+
+int IcEdCommandStack::describeCommand(const char* group, const char* globalName, const char* summary,
+                                      const char* prompts)
+{
+    if (!group || !globalName)
+        return -1;
+    const std::string g(group), n(globalName);
+    for (IcEdCommand& c : commands_) {
+        if (sameName(c.group, g) && sameName(c.globalName, n)) {
+            c.summary = summary ? summary : "";
+            c.prompts = prompts ? prompts : "";
+            return 0;
+        }
+    }
+    return -1;
 }
 
 const IcEdCommand* IcEdCommandStack::lookupCmd(const char* typedName) const

@@ -23,6 +23,9 @@ struct IcEdCommand {
     std::string localName;
     int flags = 0;
     IcRxFunctionPtr function = nullptr;
+    std::string module;       // file name of the module that registered it; empty: the host
+    std::string summary;      // GBK: one line for HELP
+    std::string prompts;      // GBK: what it asks, one prompt a line (HELP NAME)
 };
 
 class IcEdCommandStack {
@@ -37,6 +40,9 @@ public:
     int removeGroup(const char* group);
     // Removes one command of a group; 0 or -1.
     int removeCmd(const char* group, const char* globalName);
+    // Gives a registered command its HELP texts (GBK); 0, or -1 when the group
+    // has no command of that name.
+    int describeCommand(const char* group, const char* globalName, const char* summary, const char* prompts);
     // The command under a typed name (global or local, any case, "_"/"." prefixes), or null.
     const IcEdCommand* lookupCmd(const char* typedName) const;
     // Registered commands, in registration order.

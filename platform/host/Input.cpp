@@ -73,7 +73,10 @@ InputCall::InputCall() : bits(g_pendingBits), keywords(g_pendingKeywords)
 
 Read InputCall::read(const std::string& promptUtf8, Answer& answer)
 {
-    if (!session().readAnswer(promptUtf8, answer))
+    session().setPromptKeywords(GbkToUtf8(keywords));
+    const bool got = session().readAnswer(promptUtf8, answer);
+    session().setPromptKeywords(std::string());
+    if (!got)
         return Read::kCancel;
     if (answer.kind != Answer::kLine)
         return Read::kValue;

@@ -40,7 +40,10 @@ IcEdJig::DragStatus IcEdJig::drag()
     for (;;) {
         const std::string prompt = prompt_.empty() ? std::string("\n指定点: ") : GbkToUtf8(prompt_);
         Answer a;
-        if (!session().readAnswer(prompt, a))
+        session().setPromptKeywords("move " + GbkToUtf8(keywords_));
+        const bool got = session().readAnswer(prompt, a);
+        session().setPromptKeywords(std::string());
+        if (!got)
             return kCancel;
         if (a.kind != Answer::kLine) {
             session().newLine();

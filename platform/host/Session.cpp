@@ -45,6 +45,8 @@ void Session::reset()
     running_.clear();
     endOfInput_ = false;
     win::SetAtLineStart(true);
+    endRequested_ = false;
+    promptKeywords_.clear();
     cancels_ = 0;
     promptsAfterEnd_ = 0;
     const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
@@ -53,6 +55,12 @@ void Session::reset()
     temp_.clear();
     resetSysVars();
     freeAllSelectionSets();
+}
+
+void Session::resumeInput()
+{
+    endOfInput_ = false;
+    promptsAfterEnd_ = 0;
 }
 
 void Session::setUserIo(win::UserIo* io)
@@ -196,7 +204,7 @@ void Session::runCommandLoop()
 {
     for (;;) {
         runPostedCommands();
-        if (endOfInput_)
+        if (endOfInput_ || endRequested_)
             break;
         if (beforePrompt)
             beforePrompt();
@@ -240,6 +248,20 @@ int Session::runCommandLine(const std::string& utf8Line)
             return RTERROR;
         }
         return gripEditAt(p);
+    }
+    // "NAME REST": the command, with the rest of the line as its first answer
+    // (as if typed after Enter), when the whole line names no command.
+    if (w.size() > 1 && !odedRegCmds()->lookupCmd(Utf8ToGbk(line).c_str()) &&
+        odedRegCmds()->lookupCmd(Utf8ToGbk(w[0]).c_str())) {
+        Answer rest;
+        rest.line = trim(line.substr(w[0].size()));
+        rest.fed = true;
+        fed_.push_front(rest);
+        const std::size_t waiting = fed_.size();
+        const int status = runCommand(w[0]);
+        if (fed_.size() == waiting && !fed_.empty() && fed_.front().line == rest.line)
+            fed_.pop_front();   // the command asked nothing
+        return status;
     }
     return runCommand(line);
 }

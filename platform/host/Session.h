@@ -57,6 +57,18 @@ public:
     // input. Comments are skipped; the answer is echoed to the transcript.
     bool readAnswer(const std::string& promptUtf8, Answer& answer);
     bool endOfInput() const { return endOfInput_; }
+    // Takes input again after its end (a terminal's end-of-file key is not
+    // the end of the terminal).
+    void resumeInput();
+    // Asks the command loop to end once the running command returns (QUIT).
+    void requestEnd() { endRequested_ = true; }
+    bool endRequested() const { return endRequested_; }
+    // Whether the answer being read is the one at the command prompt.
+    bool atCommandPrompt() const { return atCommandPrompt_; }
+    // Keywords (UTF-8, space separated) the prompt being read takes; the
+    // reader of a prompt sets them for the time of its read.
+    void setPromptKeywords(const std::string& utf8) { promptKeywords_ = utf8; }
+    const std::string& promptKeywords() const { return promptKeywords_; }
     // Escapes seen since the counter was last cleared (icedCommand reports RTCAN).
     int cancels() const { return cancels_; }
 
@@ -128,6 +140,8 @@ private:
 
     win::UserIo* io_ = nullptr;
     bool endOfInput_ = false;
+    bool endRequested_ = false;
+    std::string promptKeywords_;
     bool atCommandPrompt_ = false;
     int cancels_ = 0;
     int drags_ = 0;

@@ -195,6 +195,8 @@ INT_PTR CDialog::DoModal() {
     modalStack().push_back(this);
     m_running = true;
     AfxWriteNote("[dialog \"" + utf8(w->text) + "\"]");
+    if (win::GetUserIo().interactive())
+        AfxWriteNote("[dialog] ~show 列出控件，~click 1 确定，~click 2 取消（Ctrl-C 或 Esc 也是取消）");
 
     auto leaveModal = [this]() {
         m_running = false;

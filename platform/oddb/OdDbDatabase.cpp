@@ -167,17 +167,26 @@ OdDbObjectId OdDbDatabase::getTextStyleStandardId() const { return lookupIn(m_im
 OdDbObjectId OdDbDatabase::getCLAYER() const {
     return m_impl->clayer.isValid() && !m_impl->clayer.isErased() ? m_impl->clayer : getLayerZeroId();
 }
-void OdDbDatabase::setCLAYER(OdDbObjectId layer) { m_impl->clayer = layer; }
+namespace {
+// A header variable that takes a new value is a change to the drawing.
+template <class T>
+void setHeaderValue(OdDbDatabaseImpl& d, T& slot, const T& value) {
+    if (!(slot == value)) ++d.changes;
+    slot = value;
+}
+}  // namespace
+
+void OdDbDatabase::setCLAYER(OdDbObjectId layer) { setHeaderValue(*m_impl, m_impl->clayer, layer); }
 OdDbObjectId OdDbDatabase::getTEXTSTYLE() const {
     return m_impl->textStyle.isValid() && !m_impl->textStyle.isErased() ? m_impl->textStyle : getTextStyleStandardId();
 }
-void OdDbDatabase::setTEXTSTYLE(OdDbObjectId style) { m_impl->textStyle = style; }
+void OdDbDatabase::setTEXTSTYLE(OdDbObjectId style) { setHeaderValue(*m_impl, m_impl->textStyle, style); }
 double OdDbDatabase::getTEXTSIZE() const { return m_impl->textSize; }
-void OdDbDatabase::setTEXTSIZE(double h) { m_impl->textSize = h; }
+void OdDbDatabase::setTEXTSIZE(double h) { setHeaderValue(*m_impl, m_impl->textSize, h); }
 double OdDbDatabase::getLTSCALE() const { return m_impl->ltScale; }
-void OdDbDatabase::setLTSCALE(double s) { m_impl->ltScale = s; }
+void OdDbDatabase::setLTSCALE(double s) { setHeaderValue(*m_impl, m_impl->ltScale, s); }
 OdGePoint3d OdDbDatabase::getINSBASE() const { return m_impl->insBase; }
-void OdDbDatabase::setINSBASE(const OdGePoint3d& p) { m_impl->insBase = p; }
+void OdDbDatabase::setINSBASE(const OdGePoint3d& p) { setHeaderValue(*m_impl, m_impl->insBase, p); }
 
 // ---- objects and handles ----------------------------------------------------------
 
@@ -325,6 +334,7 @@ OdDbDatabaseImpl::UndoStep* OdDbDatabaseImpl::currentStep() {
 }
 
 void OdDbDatabaseImpl::recordChange(OdDbObject* obj) {
+    ++changes;
     if (undoDisabled || undoing) return;
     UndoStep* step = currentStep();
     OdDbStub* s = obj->stub();
@@ -340,6 +350,7 @@ void OdDbDatabaseImpl::recordChange(OdDbObject* obj) {
 }
 
 void OdDbDatabaseImpl::recordCreated(OdDbStub* s) {
+    ++changes;
     if (undoDisabled || undoing) return;
     UndoStep* step = currentStep();
     if (!step->recorded.insert(s).second) return;
@@ -347,6 +358,7 @@ void OdDbDatabaseImpl::recordCreated(OdDbStub* s) {
 }
 
 void OdDbDatabaseImpl::revert(UndoStep& step, OdDbDatabase* db) {
+    ++changes;
     undoing = true;
     for (auto it = step.entries.rbegin(); it != step.entries.rend(); ++it) {
         OdDbObject* o = it->stub->object.get();
@@ -416,6 +428,8 @@ void OdDbDatabase::undoBack() {
         if (mark) break;
     }
 }
+
+OdUInt64 OdDbDatabase::changeCount() const { return m_impl->changes; }
 
 void OdDbDatabase::disableUndoRecording(bool disable) { m_impl->undoDisabled = disable; }
 bool OdDbDatabase::isUndoRecordingDisabled() const { return m_impl->undoDisabled; }

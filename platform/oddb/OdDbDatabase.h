@@ -95,6 +95,9 @@ public:
     bool hasUndoMark() const;
     void undoBack();
     void disableUndoRecording(bool disable);
+    // Grows with every change to an object, every new object and every undo,
+    // so a saved count tells whether the drawing changed since.
+    OdUInt64 changeCount() const;
     bool isUndoRecordingDisabled() const;
     void clearUndo();
 

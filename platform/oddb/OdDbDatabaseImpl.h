@@ -52,6 +52,7 @@ public:
     std::vector<UndoStep> undo;
     bool undoDisabled = false;
     bool undoing = false;
+    OdUInt64 changes = 0;   // every change, recorded for undo or not
     std::vector<OdDbDatabaseReactor*> reactors;
 
     // Tells every reactor (one may remove itself while being told).

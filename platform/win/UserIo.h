@@ -13,6 +13,8 @@ public:
     virtual bool readLine(std::string& utf8Line) = 0;
     // Appends UTF-8 text to the transcript as it stands (no line end added).
     virtual void write(const std::string& utf8Text) = 0;
+    // A person at a terminal, not a script: dialogs then say how to work them.
+    virtual bool interactive() const { return false; }
 };
 
 // Installs io (not owned) and returns the previous one; nullptr restores the default

@@ -4,6 +4,7 @@
 #include "host/modules/RxModule.h"
 #include "host/ui/IcUi.h"
 #include "mfc/afx.h"
+#include "quarvel/commands/CommandHelp.h"
 #include "quarvel/commands/CommandTable.h"
 #include "quarvel/settings/DlgConfigEnv.h"
 #include "quarvel/settings/DlgConfigLine.h"
@@ -38,6 +39,7 @@ void RegisterCommands()
     for (std::size_t i = 0; i < QuarvelCommandCount(); ++i)
         odedRegCmds()->addCommand(kQuarvelCommandGroup, rows[i].globalName, rows[i].localName, 0, rows[i].function,
                                   nullptr, -1, nullptr, nullptr);
+    DescribeQuarvelCommands();
 }
 
 // A hidden filter page of each kind reads its rows and builds the filter.

@@ -165,7 +165,8 @@ def main():
         script = w.write("label.scr", "QL\n~click 1\nmove 260,340\n300,300\n*cancel*\n")
         status, transcript, err = e2e.run(["run", "-i", slab_path, "-s", script, "-o", labelled],
                                           env={"QUARVEL_SYSDIR": sysdir + "/"})
-        check(status == 0 and err == "", "the label script runs: %d %r" % (status, err))
+        check(status == 0 and err.startswith("qvhost: wrote %s (" % labelled) and err.count("\n") == 1,
+              "the label script runs, its save told on stderr: %d %r" % (status, err))
         records = w.dump(labelled, e2e.BIN)
         labels = [r for r in records if r["type"] == "ACSLABTAG"]
         check(len(labels) == 1, "one label: %r" % records)

@@ -98,7 +98,8 @@ def main():
         labelled = w.file("labelled.dxf")
         status, transcript, err = w.script(["QL", "~click 1", "300,300", "903,300", "*cancel*"], inp=slab_path,
                                            out=labelled, modules=e2e.BIN, env={"QUARVEL_SYSDIR": sysdir + "/"})
-        check(status == 0 and err == "", "labels made: %d %r" % (status, err))
+        check(status == 0 and err.startswith("qvhost: wrote %s (" % labelled) and err.count("\n") == 1,
+              "labels made, the save told on stderr: %d %r" % (status, err))
         doc = audit(labelled, "labels")
         proxies = [e for e in doc.modelspace() if e.dxftype() == "ACAD_PROXY_ENTITY"]
         check(len(proxies) == 2, "two labels as proxies: %r" % [e.dxftype() for e in doc.modelspace()])

@@ -40,7 +40,10 @@ def statuses(w):
         if "--modules" not in args and args[0] in ("run", "-i", "dump", "render"):
             args = args + ["--modules", w.nomods]
         got, out, err = e2e.run(args)
-        lines = [l for l in err.splitlines() if not l.startswith("qvhost: module ")]
+        target = args[args.index("-o") + 1] if "-o" in args[:-1] else None
+        saved = "qvhost: wrote %s (" % target
+        lines = [l for l in err.splitlines() if not l.startswith("qvhost: module ") and
+                 not (status == 0 and target and l.startswith(saved))]
         what = " ".join(os.path.basename(a) for a in args)
         check(got == status, "%s: exit %d, expected %d (%s)" % (what, got, status, err))
         if fragment is None:

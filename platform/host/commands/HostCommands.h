@@ -1,7 +1,7 @@
 #pragma once
 // The host's own commands: LINE, PLINE, ARC, CIRCLE, TEXT, POINT, LAYER,
 // INSERT, MOVE, ERASE, UNDO, UCS, SETVAR, OPEN, SAVE, SAVEAS, APPLOAD, COPY,
-// ROTATE, SCALE, MIRROR.
+// ROTATE, SCALE, MIRROR, HELP (also "?"), QUIT and EXIT.
 // They are registered in the command stack under kHostCommandGroup when the
 // host library loads; registerHostCommands puts them back after a removal.
 
@@ -33,6 +33,14 @@ void copy();
 void rotate();
 void scale();
 void mirror();
+void help();
+void quit();  // QUIT and EXIT
+
+// Before the drawing's unsaved changes would be dropped: asks whether to save
+// them and saves when told to. True when the caller may go on (nothing
+// unsaved, saved, or the user said no), false to keep the drawing (cancelled,
+// or the save failed).
+bool SaveOrDiscardChanges();
 }  // namespace cmd
 
 }  // namespace ichost

@@ -11,7 +11,9 @@
 #include "host/Session.h"
 #include "host/commands/CommandSupport.h"
 #include "host/iced.h"
+#include "oddb/OdDbBlockTableRecord.h"
 #include "oddb/OdDbHostAppServices.h"
+#include "oddb/OdDbObjectIterator.h"
 #include "oddb/OdDbLayerTableRecord.h"
 
 namespace ichost {
@@ -20,6 +22,7 @@ namespace {
 struct Current {
     OdDbDatabasePtr db;
     std::string path;
+    OdUInt64 savedChanges = 0;   // the drawing's change count when it was last in a file
 };
 
 Current& current() {
@@ -53,6 +56,7 @@ void HostDrawing::set(OdDbDatabasePtr db, const std::string& pathUtf8) {
     Current& c = current();
     c.db = db;
     c.path = pathUtf8;
+    c.savedChanges = db ? db->changeCount() : 0;
     oddbHostApplicationServices()->setWorkingDatabase(c.db.get());
     const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
     session().setUcs(o, x, y);
@@ -140,6 +144,8 @@ bool HostDrawing::save(OdDbDatabase* db, const std::string& namedUtf8, std::stri
         error = reason.find(namedUtf8) == std::string::npos ? namedUtf8 + ": " + reason : reason;
         return false;
     }
+    if (db == current().db.get())
+        current().savedChanges = db->changeCount();
     return true;
 }
 
@@ -159,6 +165,28 @@ void HostDrawing::setPath(const std::string& pathUtf8) {
 }
 
 OdDbDatabase* HostDrawing::database() { return oddbHostApplicationServices()->workingDatabase(); }
+
+bool HostDrawing::isModified() {
+    const Current& c = current();
+    return c.db && c.db->changeCount() != c.savedChanges;
+}
+
+std::size_t HostDrawing::entityCount(OdDbDatabase* db) {
+    if (!db)
+        db = database();
+    if (!db)
+        return 0;
+    std::size_t n = 0;
+    OdDbObjectPtr obj = db->getModelSpaceId().openObject(OdDb::kForRead);
+    if (const OdDbBlockTableRecord* ms = OdDbBlockTableRecord::cast(obj.get()))
+        for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
+            ++n;
+    return n;
+}
+
+std::string HostDrawing::writtenNote(const std::string& pathUtf8) {
+    return "wrote " + pathUtf8 + " (" + std::to_string(entityCount()) + " entities)";
+}
 
 void HostDrawing::release() {
     Current& c = current();

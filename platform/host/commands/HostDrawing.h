@@ -3,6 +3,7 @@
 // and its file. Saving writes a temporary file beside the target and renames
 // it over the target only once it is complete, so a failed save leaves the
 // old file as it was.
+#include <cstddef>
 #include <string>
 
 #include "oddb/OdDbDatabase.h"
@@ -27,6 +28,13 @@ public:
     static std::string path();
     static void setPath(const std::string& pathUtf8);
     static OdDbDatabase* database();
+    // Whether the host's drawing changed since it was opened, made or last
+    // saved to a file.
+    static bool isModified();
+    // Entities in the model space of db (the working database when null).
+    static std::size_t entityCount(OdDbDatabase* db = nullptr);
+    // The line a save leaves on standard error: "wrote PATH (N entities)".
+    static std::string writtenNote(const std::string& pathUtf8);
     // Drops the drawing; the working database becomes null.
     static void release();
 };

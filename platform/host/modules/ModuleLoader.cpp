@@ -78,6 +78,24 @@ std::vector<std::string> ModuleLoader::loadedPaths() const {
     return paths;
 }
 
+namespace {
+std::string g_loading;
+
+// Names the module whose entry point runs for the scope.
+class LoadingScope {
+public:
+    explicit LoadingScope(const std::string& path) : previous_(g_loading) { g_loading = BaseName(path); }
+    ~LoadingScope() { g_loading = previous_; }
+    LoadingScope(const LoadingScope&) = delete;
+    LoadingScope& operator=(const LoadingScope&) = delete;
+
+private:
+    std::string previous_;
+};
+}  // namespace
+
+const std::string& ModuleLoader::loadingModule() { return g_loading; }
+
 bool ModuleLoader::load(const std::string& path, std::string& error) {
     struct stat st {};
     if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -112,6 +130,7 @@ bool ModuleLoader::load(const std::string& path, std::string& error) {
     }
 
     try {
+        LoadingScope loading(m.path);
         if (auto create = reinterpret_cast<CreateModuleFn>(OwnSymbol(m.handle, "odrxCreateModuleObject"))) {
             HINSTANCE instance = reinterpret_cast<HINSTANCE>(m.handle);
             m.module = create(instance);

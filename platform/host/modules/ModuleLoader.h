@@ -40,6 +40,10 @@ public:
     // Full paths of the loaded modules, in load order.
     std::vector<std::string> loadedPaths() const;
 
+    // File name of the module whose load is running (what it registers is
+    // its own), empty between loads.
+    static const std::string& loadingModule();
+
 private:
     struct Loaded {
         std::string path;

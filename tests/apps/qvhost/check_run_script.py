@@ -115,8 +115,11 @@ def main():
         check(transcript.count("命令: ") >= 11, "a command prompt for each command")
         # The modules are missing from the empty folder: one line each, and the run went on.
         err_lines = err.splitlines()
-        check(len(err_lines) == 2, "two module lines on standard error: %r" % err_lines)
-        check(all(l.startswith("qvhost: module ") for l in err_lines), "module lines: %r" % err_lines)
+        check(len(err_lines) == 3, "two module lines and the save on standard error: %r" % err_lines)
+        check(all(l.startswith("qvhost: module ") for l in err_lines[:2]), "module lines: %r" % err_lines)
+        written = len(ezdxf.readfile(out).modelspace())
+        check(err_lines[2:] == ["qvhost: wrote %s (%d entities)" % (out, written)],
+              "the save names its file and the entities ezdxf finds in it: %r" % err_lines)
         check(any("slabtag.grx" in l for l in err_lines[:1]) and any("quarvel.grx" in l for l in err_lines[1:]),
               "slabtag first, then quarvel: %r" % err_lines)
 

@@ -87,7 +87,8 @@ TEST_F(FileCommand, OpenFailuresKeepTheDrawing) {
     std::ofstream(garbage) << "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\nnot a number\n";
     const std::string missing = dir + "/missing.dxf";
     for (const std::string& path : {missing, garbage}) {
-        command("OPEN", {path.c_str()});
+        // The line is unsaved: OPEN asks first, and No still keeps it when the file fails.
+        command("OPEN", {path.c_str(), "N"});
         EXPECT_NE(io.transcript.find("无法打开图形"), std::string::npos) << path;
         EXPECT_EQ(ichost::HostDrawing::database(), db) << path;
         EXPECT_EQ(entities().size(), 1u) << path;
