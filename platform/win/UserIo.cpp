@@ -26,6 +26,7 @@ public:
         (g_io ? *g_io : g_stdIo).write(text);
         NoteWritten(text);
     }
+    bool interactive() const override { return (g_io ? *g_io : g_stdIo).interactive(); }
 };
 
 WatchedIo g_watched;
