@@ -160,7 +160,8 @@ def main():
             status, _, err = qvtest.run(["run", "-i", src, "-s", script, "-o", out])
             check(status == 0, "%s: run exits %d: %s" % (version, status, err))
             warnings = [line for line in err.splitlines() if line.strip()]
-            check(len(warnings) == 1 and "NOSUCH" in warnings[0], "%s: stderr %r" % (version, err))
+            check(len(warnings) == 2 and "NOSUCH" in warnings[0] and warnings[1].startswith("qvhost: wrote %s (" % out),
+                  "%s: stderr: the warning, then the save: %r" % (version, err))
             compare(version, src, out)
             again = os.path.join(tmp, version + "_again.dxf")
             status, _, _ = qvtest.run(["run", "-i", out, "-s", script, "-o", again])
