@@ -30,6 +30,28 @@ bool ParsePoint(const std::string& text, double& x, double& y) {
     return !b.empty() && !*end && std::isfinite(y);
 }
 
+// Why an option is refused where it stands: the forms that take it.
+std::string Misplaced(const std::string& arg, const std::string& form) {
+    static const struct {
+        const char* option;
+        const char* forms;
+    } kOwners[] = {
+        {"-i", "run, serve and the interactive form"}, {"-s", "run"}, {"-o", "run and render"},
+        {"--window", "render"}, {"--width", "render"}, {"--port", "serve"}, {"--host", "serve"},
+    };
+    const std::string here = form.empty() ? std::string("the interactive form") : form;
+    for (const auto& o : kOwners)
+        if (arg == o.option)
+            return ": " + arg + " belongs to " + o.forms + ", not to " + here;
+    if (!arg.empty() && arg[0] == '-')
+        return ": no such option";
+    if (form == "dump" || form == "render")
+        return ": " + form + " takes one drawing file";
+    if (form == "run")
+        return ": run takes the drawing as -i IN.dxf and the script as -s SCRIPT";
+    return form.empty() ? ": the forms are run, dump, render and serve" : ": " + form + " takes no file name here";
+}
+
 }  // namespace
 
 bool ParseArguments(int argc, char** argv, Options& options, std::string& error) {
@@ -109,7 +131,7 @@ bool ParseArguments(int argc, char** argv, Options& options, std::string& error)
             sawInput = true;
             options.input = arg;
         } else {
-            error = "unexpected argument '" + arg + "'";
+            error = "unexpected argument '" + arg + "'" + Misplaced(arg, options.form);
             return false;
         }
         if (!ok)
@@ -127,8 +149,15 @@ bool ParseArguments(int argc, char** argv, Options& options, std::string& error)
         const auto dot = options.output.rfind('.');
         std::string ext = dot == std::string::npos ? "" : options.output.substr(dot);
         for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (!sawOutput || (ext != ".png" && ext != ".svg" && ext != ".pdf")) {
+        if (!sawOutput) {
             error = "render needs -o OUT.png, OUT.svg or OUT.pdf";
+            return false;
+        }
+        if (ext != ".png" && ext != ".svg" && ext != ".pdf") {
+            error = "render -o " + options.output + ": " +
+                    (ext.empty() ? std::string("the name has no extension")
+                                 : "unknown picture type '" + ext + "'") +
+                    "; render writes .png, .svg or .pdf";
             return false;
         }
     }

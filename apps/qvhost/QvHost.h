@@ -29,6 +29,8 @@ enum { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
 // Parses argv; on a usage error answers false with one line in error.
 bool ParseArguments(int argc, char** argv, Options& options, std::string& error);
 std::string UsageText();
+// UsageText and what each form, option, script line, exit status and variable means.
+std::string HelpText();
 
 // Checks the files the options name, opens the drawing and loads the modules;
 // reports on standard error and answers false when the session cannot start.

@@ -8,7 +8,7 @@
 int main(int argc, char** argv) {
     using namespace qvhost;
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-        std::cout << UsageText();
+        std::cout << HelpText();
         return kExitOk;
     }
     Options options;

@@ -40,6 +40,15 @@ def main():
             (["dump", tmp], "not a file"),
             (["dump", garbage, "--modules", modules], "garbage.dxf"),
             (["render", good], "needs -o"),
+            # Each refusal says what was wrong, not only that something was.
+            (["render", good, "-o", os.path.join(tmp, "x.jpg")], "unknown picture type '.jpg'"),
+            (["render", good, "-o", os.path.join(tmp, "x")], "has no extension"),
+            (["dump", good, "-s", script], "-s belongs to run, not to dump"),
+            (["render", good, good], "render takes one drawing file"),
+            (["run", good], "run takes the drawing as -i"),
+            (["-s", script], "-s belongs to run"),
+            (["run", "--window", "0,0", "1,1"], "--window belongs to render"),
+            (["run", "--bogus"], "no such option"),
         ]
         for args, fragment in cases:
             status, out, err = qvtest.run(args)
@@ -59,6 +68,11 @@ def main():
 
         status, out, err = qvtest.run(["--help"])
         check(status == 0 and out.startswith("usage: qvhost run") and err == "", "--help prints the usage")
+        # Every form, option, the script lines, the exit statuses and the settings folder.
+        for topic in ["run ", "dump ", "render ", "serve ", "-i IN.dxf", "-s SCRIPT", "-o OUT", "--modules DIR",
+                      "--window", "--width", "--port", "--host", "*cancel*", "move x,y", "~click", "~show",
+                      "Exit status", "  0 ", "  1 ", "  2 ", "QUARVEL_SYSDIR", "Ctrl-C", "Ctrl-D", "HELP"]:
+            check(topic in out, "--help describes %r" % topic)
     qvtest.finish()
 
 
