@@ -1,6 +1,9 @@
 // Working drawing, entity shapes and the spatial index.
 #include "host/impl/Drawing.h"
 
+// Boost.Geometry itself still includes a header Boost has deprecated; the
+// note it prints on every build says nothing about this code.
+#define BOOST_ALLOW_DEPRECATED_HEADERS
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/box.hpp>
 #include <boost/geometry/geometries/point.hpp>
