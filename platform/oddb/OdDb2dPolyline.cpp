@@ -103,6 +103,28 @@ OdResult OdDb2dPolyline::getOsnapPoints(OdDb::OsnapMode mode, OdGsMarker marker,
     return asPolyline()->getOsnapPoints(mode, marker, pick, last, view, points, geomIds);
 }
 
+OdResult OdDb2dPolyline::getGripPoints(OdGePoint3dArray& g, OdDbIntArray&, OdDbIntArray&) const {
+    assertReadEnabled();
+    for (unsigned i = 0; i < m_verts.size(); ++i)
+        if (!(m_verts[i].flags & kControlPoint)) g.append(vertexPosition(i));
+    return eOk;
+}
+
+OdResult OdDb2dPolyline::moveGripPointsAt(const OdDbIntArray& idx, const OdGeVector3d& off) {
+    assertWriteEnabled();
+    OdGeVector3d x, y;
+    oddbgeom::planeAxes(m_normal, x, y);
+    for (int i : idx) {
+        int k = -1;   // the grip's vertex: the i-th drawn one
+        for (unsigned j = 0; j < m_verts.size() && k < 0; ++j)
+            if (!(m_verts[j].flags & kControlPoint) && i-- == 0) k = static_cast<int>(j);
+        if (k < 0) continue;
+        m_verts[k].position.x += off.dotProduct(x);
+        m_verts[k].position.y += off.dotProduct(y);
+    }
+    return eOk;
+}
+
 OdResult OdDb2dPolyline::transformBy(const OdGeMatrix3d& m) {
     assertReadEnabled();
     // The frame moves with the figure: transform every vertex as a

@@ -69,6 +69,9 @@ public:
     OdResult getOsnapPoints(OdDb::OsnapMode mode, OdGsMarker marker, const OdGePoint3d& pick,
                             const OdGePoint3d& last, const OdGeMatrix3d& view, OdGePoint3dArray& points,
                             OdDbIntArray& geomIds) const;
+    // One grip at each drawn vertex (not at a frame's control points).
+    OdResult getGripPoints(OdGePoint3dArray& gripPoints, OdDbIntArray& osnapModes, OdDbIntArray& geomIds) const;
+    OdResult moveGripPointsAt(const OdDbIntArray& indices, const OdGeVector3d& offset);
     OdResult dwgInFields(OdDbDwgFiler* filer);
     OdResult dwgOutFields(OdDbDwgFiler* filer) const;
     void getPieces(OdArray<Piece>& pieces) const;

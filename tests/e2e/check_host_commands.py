@@ -154,6 +154,30 @@ def undo(w):
         check(got == positions, "%r: points %r, expected %r" % (script, got, positions))
 
 
+def editing(w):
+    # (script, the points or the line's end afterwards): snaps, grips, COPY, ROTATE, SCALE, MIRROR
+    line = ["LINE", "0,0", "10,0", ""]
+    cases = [
+        (line + ["POINT", "_end", "9,1"], "POINT", [[10, 0, 0]]),
+        (line + ["POINT", "_MID", "50,50", "_mid", "6,1"], "POINT", [[5, 0, 0]]),
+        (line + ["SETVAR", "OSMODE", "3", "POINT", "6,1", "POINT", "_non", "6,1"], "POINT", [[5, 0, 0], [6, 1, 0]]),
+        (line + ["grip 10,0", "move 3,3", "@0,5"], "LINE", [[10, 5, 0]]),
+        (line + ["grip 10,0", "move 3,3", "*cancel*"], "LINE", [[10, 0, 0]]),
+        (["POINT", "10,0", "ROTATE", "ALL", "", "0,0", "90"], "POINT", [[0, 10, 0]]),
+        (["POINT", "10,0", "ROTATE", "ALL", "", "0,0", "R", "0", "-90"], "POINT", [[0, -10, 0]]),
+        (["POINT", "10,0", "SCALE", "ALL", "", "0,0", "R", "5", "10"], "POINT", [[20, 0, 0]]),
+        (["POINT", "10,0", "MIRROR", "ALL", "", "0,5", "1,5", ""], "POINT", [[10, 0, 0], [10, 10, 0]]),
+        (["POINT", "10,0", "MIRROR", "ALL", "", "0,5", "1,5", "Y"], "POINT", [[10, 10, 0]]),
+        (["POINT", "10,0", "COPY", "ALL", "", "0,0", "1,1", "2,2", ""], "POINT", [[10, 0, 0], [11, 1, 0], [12, 2, 0]]),
+        (["POINT", "10,0", "UNDO", "M", "ROTATE", "ALL", "", "0,0", "90", "UNDO", "B"], "POINT", [[10, 0, 0]]),
+    ]
+    for script, kind, expected in cases:
+        transcript, records = w.build(script)
+        got = [r["position"] if kind == "POINT" else r["end"] for r in entities(records, kind)]
+        ok = len(got) == len(expected) and all(near(g, e, 1e-9) for g, e in zip(got, expected))
+        check(ok, "%r: %r, expected %r\n%s" % (script, got, expected, transcript))
+
+
 def setvar_and_ortho(w):
     # ORTHOMODE 1: the second point of a line goes onto the horizontal or vertical.
     transcript, records = w.build(["SETVAR", "ORTHOMODE", "1", "LINE", "0,0", "10,3", "@1,9", ""])
@@ -184,6 +208,7 @@ def main():
         insert(w)
         files(w)
         undo(w)
+        editing(w)
         setvar_and_ortho(w)
         appload(w)
     e2e.finish()

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "cmd_support.h"
+#include "oddb/OdDb2dPolyline.h"
 #include "oddb/OdDbArc.h"
 #include "oddb/OdDbAttribute.h"
 #include "oddb/OdDbBlockReference.h"
@@ -30,7 +31,7 @@ struct WatchingIo : qvtest::ScriptIo {
 
 class Grip : public CommandTest {
 public:
-    OdDbObjectId line, arc, circle, pline, text, insert, point;
+    OdDbObjectId line, arc, circle, pline, text, insert, point, oldPline;
 
 protected:
     void SetUp() override {
@@ -63,6 +64,16 @@ protected:
         OdDbPointPtr pt = OdDbPoint::createObject();
         pt->setPosition(OdGePoint3d(600, 0, 0));
         point = add(pt.get());
+        // An old-style polyline whose second vertex is a frame's control point.
+        OdDb2dPolylinePtr o = OdDb2dPolyline::createObject();
+        const double xs[] = {700, 710, 720}, ys[] = {0, 30, 20};
+        for (int i = 0; i < 3; ++i) {
+            OdDb2dPolyline::Vertex v;
+            v.position.set(xs[i], ys[i]);
+            v.flags = i == 1 ? OdDb2dPolyline::kControlPoint : 0;
+            o->appendVertex(v);
+        }
+        oldPline = add(o.get());
     }
     // A reference at (500, 0) of a block holding a line, with an attribute at (502, 1).
     OdDbObjectId addInsert() {
@@ -139,6 +150,13 @@ TEST_F(Grip, EachKindMovesTheGripItHas) {
              EXPECT_EQ(v[0], OdGePoint2d(300, 0));
              EXPECT_EQ(v[1], OdGePoint2d(325, -5));
              EXPECT_EQ(v[2], OdGePoint2d(320, 20));
+         }},
+        {"old-style polyline drawn vertex", "grip 719,21", "@5,-5", [](Grip& t) {
+             OdDb2dPolylinePtr p = t.oldPline.safeOpenObject();
+             ASSERT_EQ(p->numVerts(), 3u);
+             ExpectNear(p->vertexPosition(0), 700, 0, 0, "old-style first vertex stays");
+             ExpectNear(p->vertexPosition(1), 710, 30, 0, "old-style control point stays");
+             ExpectNear(p->vertexPosition(2), 725, 15, 0, "old-style vertex moved");
          }},
         {"text insertion point", "grip 400,0", "@1,2", [](Grip& t) {
              OdSmartPtr<OdDbText> x = OdDbText::cast(t.text.safeOpenObject());

@@ -87,6 +87,15 @@ TEST_F(Modify, TransformsOfTheWholeDrawing) {
     }
 }
 
+// Selections right after a command find what it moved and made.
+TEST_F(Modify, SelectionFollowsTheChanges) {
+    command("ROTATE", {"W -1,-1 11,1", "", "0,0", "90"});
+    command("COPY", {"C 17,-1 18,1", "", "0,0", "0,30", ""});
+    command("grip 20,2", {"20,50"});   // the source circle's top quadrant: radius 50
+    command("ERASE", {"C -1,8 1,9", "C 17,29 19,31", "C 69,-1 71,1", ""});
+    EXPECT_EQ(drawing(), "T 0,5 h2.5 a0; ");
+}
+
 TEST_F(Modify, BadAnswersAreAskedAgain) {
     command("SCALE", {"ALL", "", "0,0", "0", "-2", "x", "2"});
     EXPECT_NE(io.transcript.find("值不能为零。"), std::string::npos);

@@ -6,6 +6,7 @@
 
 #include "DrawingFixture.h"
 #include "host/AdsName.h"
+#include "oddb/OdDb2dPolyline.h"
 #include "oddb/OdDbLayerTableRecord.h"
 
 namespace {
@@ -39,6 +40,14 @@ protected:
         point(600, 0);
         line(690, -10, 710, 10);
         line(690, 10, 710, -10);
+        OdDb2dPolylinePtr old = OdDb2dPolyline::createObject();
+        const double corners[][2] = {{800, 0}, {820, 0}, {820, 20}};
+        for (const auto& c : corners) {
+            OdDb2dPolyline::Vertex v;
+            v.position.set(c[0], c[1]);
+            old->appendVertex(v);
+        }
+        append(old.get());
     }
     // The answer to a point prompt after the lines; false when it did not end
     // in a point.
@@ -109,6 +118,10 @@ TEST_F(Osnap, EachKindOfEntityAnswersItsKinds)
         {"point node", "_nod", "601,1", true, 600, 0},
         {"point nearest", "_nea", "601,1", true, 600, 0},
         {"point has no end", "_end", "601,1", false, 0, 0},
+        {"old-style polyline vertex", "_end", "819,1", true, 820, 0},
+        {"old-style polyline middle", "_mid", "821,9", true, 820, 10},
+        {"old-style polyline perpendicular", "_per", "811,1", true, 810, 0, 810, -20},
+        {"old-style polyline has no centre", "_cen", "811,1", false, 0, 0},
         {"intersection of two lines", "_int", "702,1", true, 700, 0},
         {"ends of crossing lines", "_end", "707,7", true, 710, 10},
         {"nothing in the aperture", "_end", "50,50", false, 0, 0},
