@@ -473,10 +473,23 @@ void OdDbBlockReference::getPieces(OdArray<Piece>& pieces) const {
     for (const auto& p : parts) p->getPieces(pieces);
 }
 
-OdResult OdDbBlockReference::getOsnapPoints(OdDb::OsnapMode mode, OdGsMarker, const OdGePoint3d&, const OdGePoint3d&,
-                                            const OdGeMatrix3d&, OdGePoint3dArray& pts, OdDbIntArray&) const {
+// The insertion point, its attributes' snap points, and those of what the
+// block holds, where the reference shows them.
+OdResult OdDbBlockReference::getOsnapPoints(OdDb::OsnapMode mode, OdGsMarker marker, const OdGePoint3d& pick,
+                                            const OdGePoint3d& last, const OdGeMatrix3d& view, OdGePoint3dArray& pts,
+                                            OdDbIntArray& geomIds) const {
     assertReadEnabled();
     if (mode == OdDb::kOsModeIns) pts.append(m_position);
+    for (const auto& id : m_attributes) {
+        OdDbObject* o = odDbRawObject(id);
+        if (!o || o->isErased()) continue;
+        OdDbReadScope scope(o);
+        static_cast<const OdDbEntity*>(o)->getOsnapPoints(mode, marker, pick, last, view, pts, geomIds);
+    }
+    OdArray<OdDbEntityPtr> parts;
+    ExpandingBlock expanding(m_block);
+    if (expanding.ok()) transformedContents(this, parts);
+    for (const auto& p : parts) p->getOsnapPoints(mode, marker, pick, last, view, pts, geomIds);
     return eOk;
 }
 

@@ -7,6 +7,7 @@
 #include "DrawingFixture.h"
 #include "host/AdsName.h"
 #include "oddb/OdDb2dPolyline.h"
+#include "oddb/OdDbAttribute.h"
 #include "oddb/OdDbLayerTableRecord.h"
 
 namespace {
@@ -36,7 +37,15 @@ protected:
         text(400, 0, 5, L"AB");
         const OdDbObjectId b = block(L"B");
         line(0, 0, 5, 0, Style(), b);
-        insert(b, 500, 0);
+        {
+            OdDbBlockReferencePtr r = insert(b, 500, 0).safeOpenObject(OdDb::kForWrite);
+            OdDbAttributePtr a = OdDbAttribute::createObject();
+            a->setPosition(OdGePoint3d(503, 3, 0));
+            a->setHeight(1);
+            a->setTag(L"T");
+            a->setTextString(L"V");
+            r->appendAttribute(a.get());
+        }
         point(600, 0);
         line(690, -10, 710, 10);
         line(690, 10, 710, -10);
@@ -114,7 +123,9 @@ TEST_F(Osnap, EachKindOfEntityAnswersItsKinds)
         {"text has no node", "_nod", "401,1", false, 0, 0},
         {"text has no end", "_end", "401,1", false, 0, 0},
         {"insert insertion", "_ins", "501,1", true, 500, 0},
-        {"insert has no end of its own", "_end", "501,0", false, 0, 0},
+        {"insert: its attribute's insertion point", "_ins", "504,4", true, 503, 3},
+        {"insert: the ends of the line it holds", "_end", "504,-1", true, 505, 0},
+        {"insert: the line it holds has no centre", "_cen", "501,0", false, 0, 0},
         {"point node", "_nod", "601,1", true, 600, 0},
         {"point nearest", "_nea", "601,1", true, 600, 0},
         {"point has no end", "_end", "601,1", false, 0, 0},
