@@ -7,7 +7,6 @@
 #include "mfc/CDialog.h"
 #include "mfc/DialogDescription.h"
 #include "oddb/OdDb.h"
-#include "oddb/OdDbDatabaseImpl.h"
 
 namespace qvserve {
 namespace {
@@ -69,23 +68,6 @@ json DialogJson(CDialog* dialog)
     return j;
 }
 
-// What changes whenever the drawing does: objects added, the handle seed,
-// and the undo record every change and every undo leaves behind.
-std::string DrawingSignature(OdDbDatabase* db)
-{
-    if (!db)
-        return std::string();
-    const OdDbDatabaseImpl* impl = db->impl();
-    std::string s = std::to_string(db->numObjects()) + ":" +
-                    std::to_string(static_cast<unsigned long long>(static_cast<OdUInt64>(db->handseed())));
-    if (impl) {
-        s += ":" + std::to_string(impl->undo.size());
-        if (!impl->undo.empty()) s += ":" + std::to_string(impl->undo.back().entries.size());
-    }
-    s += ":" + std::to_string(reinterpret_cast<std::uintptr_t>(db));
-    return s;
-}
-
 json ModelSpaceExtents(OdDbDatabase* db)
 {
     if (!db)
@@ -108,6 +90,11 @@ json ModelSpaceExtents(OdDbDatabase* db)
 
 }  // namespace
 
+WebSession::~WebSession()
+{
+    if (changes_.db) changes_.db->removeReactor(&changes_);
+}
+
 void WebSession::noteWaiting()
 {
     ichost::Session& session = ichost::session();
@@ -122,9 +109,15 @@ void WebSession::noteWaiting()
     else if (session.runningCommands().empty())
         mode = "command";
     OdDbDatabase* db = ichost::HostDrawing::database();
-    const std::string signature = DrawingSignature(db);
-    if (signature != signature_) {
-        signature_ = signature;
+    if (db != changes_.db) {
+        // Another drawing (OPEN, or the first one): watch it instead.
+        if (changes_.db) changes_.db->removeReactor(&changes_);
+        if (db) db->addReactor(&changes_);
+        changes_.db = db;
+        ++changes_.count;
+    }
+    if (changes_.count != seenChanges_) {
+        seenChanges_ = changes_.count;
         ++version_;
         extents_ = ModelSpaceExtents(db);
     }

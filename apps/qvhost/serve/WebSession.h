@@ -13,12 +13,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "oddb/OdDbDatabaseReactor.h"
 #include "win/UserIo.h"
 
 namespace qvserve {
 
 class WebSession : public win::UserIo {
 public:
+    ~WebSession() override;
+
     // What the page shows: the text written since the last answer, the
     // prompt, the open dialog (null when none) and the drawing's version.
     struct State {
@@ -55,9 +58,20 @@ private:
     std::string transcript_;
     std::size_t sent_ = 0;
     nlohmann::json snapshot_ = nlohmann::json::object();
-    // The drawing's version: bumped whenever the database looks different.
+    // The drawing's version: bumped when the host's drawing changes or is replaced.
+    struct Changes : OdDbDatabaseReactor {
+        void objectAppended(const OdDbDatabase*, const OdDbObject*) override { ++count; }
+        void objectUnAppended(const OdDbDatabase*, const OdDbObject*) override { ++count; }
+        void objectReAppended(const OdDbDatabase*, const OdDbObject*) override { ++count; }
+        void objectModified(const OdDbDatabase*, const OdDbObject*) override { ++count; }
+        void objectErased(const OdDbDatabase*, const OdDbObject*, bool) override { ++count; }
+        void goodbye(const OdDbDatabase*) override { db = nullptr; }
+        const OdDbDatabase* db = nullptr;  // the database watched
+        std::uint64_t count = 0;
+    };
+    Changes changes_;
+    std::uint64_t seenChanges_ = 0;
     std::uint64_t version_ = 0;
-    std::string signature_;
     nlohmann::json extents_;
 };
 

@@ -19,7 +19,6 @@
   // The world box the picture on screen was drawn for, and the one asked for.
   let shown = null;
   let wanted = null;
-  let pictureRequest = 0;
   const history = [];
   let historyAt = 0;
 
@@ -77,16 +76,24 @@
     wanted = { left: cx - w / 2, bottom: cy - h / 2, right: cx + w / 2, top: cy + h / 2 };
   }
 
+  // One picture on its way at a time; changes meanwhile ask for one more.
+  let pictureInFlight = false;
+  let pictureAgain = false;
   function loadPicture() {
+    if (pictureInFlight) { pictureAgain = true; return; }
+    pictureInFlight = true;
+    pictureAgain = false;
     if (!wanted) fitWindow();
     const box = Object.assign({}, wanted);
     const size = viewSize();
     const version = state.drawingVersion;
-    const ticket = ++pictureRequest;
     const url = "/api/drawing.svg?width=" + size.width + "&window=" +
       [box.left, box.bottom, box.right, box.top].join(",");
-    send(url, undefined, (r) => (r.ok ? r.blob() : null)).then((blob) => {
-      if (!blob || ticket !== pictureRequest) return;
+    send(url, undefined, (r) => (r.ok ? r.blob() : null)).finally(() => {
+      pictureInFlight = false;
+      if (pictureAgain) loadPicture();
+    }).then((blob) => {
+      if (!blob) return;  // requests go in order: this is the newest picture yet
       const old = image.src;
       image.onload = () => {
         if (old.startsWith("blob:")) URL.revokeObjectURL(old);
