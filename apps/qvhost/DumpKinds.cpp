@@ -3,6 +3,7 @@
 #include "DumpKinds.h"
 
 #include "oddb/OdDb2dPolyline.h"
+#include "oddb/OdDbEllipse.h"
 #include "oddb/OdDbFace.h"
 #include "oddb/OdDbSolid.h"
 
@@ -51,6 +52,16 @@ bool KindFields(JsonObject& j, const OdDbEntity* e) {
         OdGePoint3d c[4];
         for (OdUInt16 i = 0; i < 4; ++i) f->getVertexAt(i, c[i]);
         j.add("corners", Points(c, 4)).integer("invisibleEdges", f->invisibleEdges());
+        return true;
+    }
+    if (const OdDbEllipse* el = OdDbEllipse::cast(e)) {
+        const OdGeVector3d a = el->majorAxis(), n = el->normal();
+        j.add("center", Point(el->center()))
+            .add("majorAxis", JsonPoint(a.x, a.y, a.z))
+            .add("normal", JsonPoint(n.x, n.y, n.z))
+            .number("ratio", el->radiusRatio())
+            .number("startParam", el->startParam())
+            .number("endParam", el->endParam());
         return true;
     }
     return false;

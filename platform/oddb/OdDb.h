@@ -17,6 +17,7 @@
 #include "oddb/OdDbDimStyleTable.h"
 #include "oddb/OdDbDimStyleTableRecord.h"
 #include "oddb/OdDbDwgFiler.h"
+#include "oddb/OdDbEllipse.h"
 #include "oddb/OdDbEntity.h"
 #include "oddb/OdDbFace.h"
 #include "oddb/OdDbFileFormat.h"

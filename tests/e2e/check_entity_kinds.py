@@ -5,6 +5,7 @@ round ezdxf's bounding box selects it, one a little smaller on any side does
 not), selects it by pick, crossing window and fence but not by a pick beside
 it, and moves and erases it."""
 import concurrent.futures
+import math
 
 import ezdxf
 import ezdxf.bbox
@@ -83,6 +84,33 @@ KINDS += [
                 lambda msp: msp.add_3dface([(0, 0, 0), (40, 0, 0), (40, 30, 5), (0, 30, 0)],
                                            dxfattribs={"invisible": 2}),
                 (20, 0), (20, 15), {"invisibleEdges": lambda e: e.dxf.invisible}),
+]
+
+
+def flattened_box(e):
+    """The box of ezdxf's own points along a curve, a ten-thousandth apart from it at most."""
+    pts = list(e.flattening(1e-4))
+    return (min(p.x for p in pts), min(p.y for p in pts), max(p.x for p in pts), max(p.y for p in pts))
+
+
+def ellipse_kind(name, center, major, ratio, start, end, on, off):
+    return {
+        "name": name,
+        "type": "ELLIPSE",
+        "make": lambda msp: msp.add_ellipse(center, major, ratio, start, end),
+        "fields": lambda e: {"center": list(e.dxf.center), "majorAxis": list(e.dxf.major_axis), "ratio": e.dxf.ratio,
+                             "startParam": e.dxf.start_param, "endParam": e.dxf.end_param},
+        "dump": lambda r: {k: r[k] for k in ("center", "majorAxis", "ratio", "startParam", "endParam")},
+        "on": on,
+        "off": off,
+        "box": flattened_box,
+    }
+
+
+KINDS += [
+    ellipse_kind("ELLIPSE turned", (0, 0), (50, 20), 0.5, 0, 2 * math.pi, (50, 20), (0, 0)),
+    ellipse_kind("elliptical arc, upper half", (100, 0), (40, 0), 0.5, 0, math.pi, (100, 20), (100, 5)),
+    ellipse_kind("elliptical arc across the start", (0, 0), (0, 30), 0.25, 5, 1.5, (0, 30), (0, 0)),
 ]
 
 
