@@ -121,6 +121,64 @@ TEST_F(NumericTest, TextIsCheckedWhenTheFocusLeaves) {
     }
 }
 
+// A text the program gives a box (data exchange, initialisation) while the
+// user is not in it is checked at once: a number outside the bounds moves
+// onto the nearer one, or the box keeps its last valid text where the
+// bounds are refused; a number inside is kept as given.
+TEST_F(NumericTest, AGivenTextIsCheckedAtOnce) {
+    struct Case {
+        const char* what;
+        CheckMode mode;
+        double minimum, maximum;
+        int acceptBorder;
+        const char* given;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"real below the lower bound", CM_FLOAT, 0.1, 10, 1, "-3", "0.1"},
+        {"real above the upper bound", CM_FLOAT, 0, 360, 1, "999", "360"},
+        {"real far beyond any double", CM_FLOAT, 0.01, 50000, 1, "1.79769313486232e+308", "50000"},
+        {"real inside, kept as given", CM_FLOAT, 0, 1000, 1, "12.345678", "12.345678"},
+        {"integer below the lower bound", CM_INT, 1, 10000, 1, "0", "1"},
+        {"integer above the upper bound", CM_INT, -10000, 10000, 1, "20000", "10000"},
+        {"refused bound keeps the last valid text", CM_FLOAT, 0, 10000, 0, "0", "3.5"},
+        {"refused beyond the bound keeps the last valid text", CM_FLOAT, 0, 10000, 0, "20000", "3.5"},
+        {"no number keeps the last valid text", CM_FLOAT, 0, 10, 1, "nan", "3.5"},
+    };
+    for (const Case& c : cases) {
+        CNumericEdit edit;
+        ASSERT_TRUE(edit.Create(WS_VISIBLE | WS_TABSTOP, CRect(10, 10, 110, 30), &parent, 131));
+        edit.SetWindowText("3.5");
+        edit.Initialize(c.mode, 1, c.minimum, c.maximum);
+        edit.SetAcceptBorder(c.acceptBorder);
+        edit.SetWindowText(c.given);
+        CString shown;
+        edit.GetWindowText(shown);
+        EXPECT_EQ(shown.str(), c.shown) << c.what;
+        EXPECT_EQ(edit.GetLastValidText().str(), c.shown) << c.what;
+        edit.DestroyWindow();
+    }
+}
+
+TEST_F(NumericTest, InitializeMovesTheTextIntoTheBoundsAndTypingWaitsForTheFocusToLeave) {
+    CNumericEdit edit;
+    ASSERT_TRUE(edit.Create(WS_VISIBLE | WS_TABSTOP, CRect(10, 10, 110, 30), &parent, 131));
+    edit.SetWindowText("999");
+    edit.Initialize(CM_FLOAT, 1, 0, 360);
+    CString shown;
+    edit.GetWindowText(shown);
+    EXPECT_EQ(shown.str(), "360") << "the text the box held meets the new bounds";
+    // While the user is in the box, a text is taken as typed.
+    edit.SetFocus();
+    edit.SetWindowText("400");
+    edit.GetWindowText(shown);
+    EXPECT_EQ(shown.str(), "400");
+    afxuser::Tab(nullptr);
+    edit.GetWindowText(shown);
+    EXPECT_EQ(shown.str(), "360") << "checked when the focus left";
+    edit.DestroyWindow();
+}
+
 TEST_F(NumericTest, ParentSeesTheFocusNotifications) {
     CNumericEdit edit;
     ASSERT_TRUE(edit.Create(WS_VISIBLE | WS_TABSTOP, CRect(10, 10, 110, 30), &parent, 131));
