@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <exception>
 
+#include <algorithm>
+
 #include "host/modules/RxModule.h"
+#include "oddb/OdRxObject.h"
 
 namespace grx {
 namespace {
@@ -129,6 +132,7 @@ bool ModuleLoader::load(const std::string& path, std::string& error) {
                         "." + std::to_string(kApiMinor));
     }
 
+    const OdArray<OdRxClass*> before = odrxRegisteredClasses();
     try {
         LoadingScope loading(m.path);
         if (auto create = reinterpret_cast<CreateModuleFn>(OwnSymbol(m.handle, "odrxCreateModuleObject"))) {
@@ -153,8 +157,16 @@ bool ModuleLoader::load(const std::string& path, std::string& error) {
     } catch (...) {
         return fail("failed while loading");
     }
+    for (OdRxClass* c : odrxRegisteredClasses())
+        if (std::find(before.begin(), before.end(), c) == before.end())
+            m.classes.push_back(c);
     modules_.push_back(m);
     return true;
+}
+
+std::vector<OdRxClass*> ModuleLoader::classesOf(const std::string& pathOrName) const {
+    int i = find(pathOrName);
+    return i < 0 ? std::vector<OdRxClass*>() : modules_[i].classes;
 }
 
 void ModuleLoader::release(Loaded& m) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class OdRxClass;
 class OdRxModule;
 
 namespace grx {
@@ -44,12 +45,16 @@ public:
     // its own), empty between loads.
     static const std::string& loadingModule();
 
+    // The run-time classes a loaded module registered when it was loaded.
+    std::vector<OdRxClass*> classesOf(const std::string& pathOrName) const;
+
 private:
     struct Loaded {
         std::string path;
         void* handle = nullptr;
         OdRxModule* module = nullptr;                // null: entry point called directly
         int (*entry)(int, void*) = nullptr;          // used when module is null
+        std::vector<OdRxClass*> classes;             // registered by its loading
     };
     int find(const std::string& pathOrName) const;
     void release(Loaded& m);

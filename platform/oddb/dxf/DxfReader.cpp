@@ -10,6 +10,7 @@
 #include "oddb/OdDb.h"
 #include "oddb/dxf/DxfIo.h"
 #include "oddb/dxf/DxfKeep.h"
+#include "oddb/dxf/DxfProxies.h"
 #include "oddb/dxf/DxfXData.h"
 
 namespace dxf {
@@ -535,7 +536,7 @@ private:
     if (classId >= 500 && classId - 500 < static_cast<int64_t>(c_.classes.size())) row = c_.classes[classId - 500];
     uint64_t h = recordHandle(r);
 
-    if (OdDbEntityPtr revived = revive(row, data)) {
+    if (OdDbEntityPtr revived = reviveEntity(row.className, data, &db_)) {
       c_.addEntity(h, owner, revived);
       applyCommon(revived.get(), r);
       return;
@@ -554,30 +555,6 @@ private:
     b.reserve(static_cast<unsigned>(s.size()));
     for (char ch : s) b.push_back(static_cast<unsigned char>(ch));
     return b;
-  }
-
-  // An entity of a registered class from its own record; null when the class
-  // is not registered or the record does not read (a newer version, 301).
-  OdDbEntityPtr revive(const ClassRow& row, const std::string& data) {
-    if (row.className.empty() || data.empty()) return nullptr;
-    OdRxClass* cls = odrxFindClass(OdString(row.className));
-    if (!cls || !cls->constructor() || !cls->isDerivedFrom(OdDbEntity::desc())) return nullptr;
-    try {
-      OdRxObjectPtr obj = cls->create();
-      OdDbEntityPtr e = OdDbEntity::cast(obj.get());
-      if (e.isNull()) return nullptr;
-      OdDbMemoryFiler filer(&db_);
-      filer.setBuffer(data);
-      OdResult res = e->dwgInFields(&filer);
-      if (res != eOk || filer.filerStatus() != eOk) return nullptr;
-      // A record holding NaN or an infinity stays a proxy, kept as it came.
-      OdDbMemoryFiler check(&db_);
-      e->dwgOutFields(&check);
-      if (check.wroteNonFinite()) return nullptr;
-      return e;
-    } catch (const OdError&) {
-      return nullptr;
-    }
   }
 
   // Layer, colour, linetype and extended data from the DXF tags.

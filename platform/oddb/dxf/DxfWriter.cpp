@@ -6,6 +6,7 @@
 #include "oddb/OdDb.h"
 #include "oddb/dxf/DxfIo.h"
 #include "oddb/dxf/DxfKeep.h"
+#include "oddb/dxf/DxfProxies.h"
 #include "oddb/dxf/DxfReader.h"
 #include "oddb/dxf/ProxyGraphicsGi.h"
 
@@ -18,13 +19,6 @@ constexpr int kProxyClassBase = 500;
 
 uint64_t hnd(OdDbObjectId id) { return id.isNull() ? 0 : static_cast<OdUInt64>(id.getHandle()); }
 uint64_t hnd(const OdDbObject* o) { return static_cast<OdUInt64>(o->handle()); }
-
-std::string bytesOf(const OdBinaryData& b) {
-  std::string s;
-  s.reserve(b.size());
-  for (unsigned i = 0; i < b.size(); ++i) s += static_cast<char>(b[i]);
-  return s;
-}
 
 // Extents of the model space that a file can hold.
 bool savableExtents(const OdDbDatabase& db, OdGeExtents3d& ext) {
@@ -499,30 +493,16 @@ private:
 
   // A custom entity: its class, its own record and what it draws.
   void writeProxy(WriteCtx& c, const OdDbEntity* e, uint64_t owner) {
-    std::string data, graphics;
-    std::wstring className;
-    int format = 0;
-    if (const OdDbProxyEntity* p = OdDbProxyEntity::cast(e)) {
-      data = bytesOf(p->data());
-      graphics = bytesOf(p->graphicsData());
-      className = p->originalClassName().str();
-      format = (p->dwgVersion() & 0xFFFF) | ((p->maintVersion() & 0xFFFF) << 16);
-    } else {
-      OdDbMemoryFiler filer(const_cast<OdDbDatabase*>(&db_));
-      e->dwgOutFields(&filer);
-      if (filer.wroteNonFinite()) throw UnstorableNumber(310);
-      data = filer.buffer();
-      graphics = proxyGraphicsOf(e);
-      className = e->isA()->name().str();
-      int maint = 0;
-      int ver = e->isA()->getClassVersion(maint);
-      format = (ver & 0xFFFF) | ((maint & 0xFFFF) << 16);
-    }
+    ProxyContent content = proxyContentOf(e);
+    if (content.nonFinite) throw UnstorableNumber(310);
+    const std::string& data = content.data;
+    const std::string& graphics = content.graphics;
+    int format = (content.dwgVersion & 0xFFFF) | ((content.maintVersion & 0xFFFF) << 16);
     writeEntityHead(e, "ACAD_PROXY_ENTITY", c, owner);
     TagWriter& w = c.w;
     w.raw(100, "AcDbProxyEntity");
     w.integer(90, 498);
-    w.integer(91, kProxyClassBase + c.classIndex(className));
+    w.integer(91, kProxyClassBase + c.classIndex(content.className));
     w.integer(92, static_cast<int64_t>(graphics.size()));
     if (!graphics.empty()) w.binary(310, graphics);
     w.integer(93, static_cast<int64_t>(data.size()) * 8);

@@ -122,7 +122,7 @@ void record(Out& all, uint32_t type, const Out& payload) {
 
 }  // namespace
 
-std::string encodeProxyGraphics(const std::vector<ProxyPrimitive>& prims) {
+std::string encodeProxyGraphics(const std::vector<ProxyPrimitive>& prims, int layerIndex) {
   Out body;
   uint32_t count = 0;
   int color = -1;
@@ -133,6 +133,7 @@ std::string encodeProxyGraphics(const std::vector<ProxyPrimitive>& prims) {
     record(body, type, p);
     ++count;
   };
+  if (layerIndex >= 0) trait(kPgLayer, static_cast<uint32_t>(layerIndex));
   for (const ProxyPrimitive& pr : prims) {
     if (pr.color != color && pr.color >= 0) {
       trait(kPgColor, static_cast<uint32_t>(pr.color));

@@ -45,13 +45,16 @@ enum ProxyRecordType : uint32_t {
   kPgPolygon = 7,
   kPgText = 10,
   kPgColor = 14,
+  kPgLayer = 16,
   kPgFill = 20,
   kPgUnicodeText = 36,
 };
 
 // Text is written as Unicode text records; a fill record comes before each
-// filled polygon, since readers reset the fill after every primitive.
-std::string encodeProxyGraphics(const std::vector<ProxyPrimitive>& prims);
+// filled polygon, since readers reset the fill after every primitive. A layer
+// index of 0 or more (the place of the entity's layer in the layer table)
+// comes first, so that readers draw by-layer colours in that layer's colour.
+std::string encodeProxyGraphics(const std::vector<ProxyPrimitive>& prims, int layerIndex = -1);
 
 // Decodes what it understands; records of other types are skipped. False
 // when the stream is malformed (sizes that do not fit the data).

@@ -1,6 +1,8 @@
 #include "oddb/dxf/ProxyGraphicsGi.h"
 
+#include "oddb/OdDbDatabase.h"
 #include "oddb/OdDbEntity.h"
+#include "oddb/OdDbSymbolTable.h"
 
 namespace dxf {
 
@@ -55,11 +57,31 @@ std::vector<ProxyPrimitive> toProxyPrimitives(const std::vector<OdGiPrimitive>& 
   return out;
 }
 
+namespace {
+
+// The place of the entity's layer among the layers a file lists; -1 when unknown.
+int layerIndexOf(const OdDbEntity* entity) {
+  OdDbDatabase* db = entity->database();
+  if (!db || entity->layerId().isNull()) return -1;
+  OdDbObjectPtr o = db->getLayerTableId().openObject(OdDb::kForRead);
+  const OdDbSymbolTable* layers = o.isNull() ? nullptr : OdDbSymbolTable::cast(o.get());
+  if (!layers) return -1;
+  int index = 0;
+  for (OdDbObjectId id : layers->recordIds()) {
+    if (id.isErased()) continue;
+    if (id == entity->layerId()) return index;
+    ++index;
+  }
+  return -1;
+}
+
+}  // namespace
+
 std::string proxyGraphicsOf(const OdDbEntity* entity) {
   OdGiPrimitiveRecorder recorder(entity->database());
   recorder.setRegenType(kOdGiSaveWorldDrawForProxy);
   entity->worldDraw(&recorder);
-  return encodeProxyGraphics(toProxyPrimitives(recorder.primitives()));
+  return encodeProxyGraphics(toProxyPrimitives(recorder.primitives()), layerIndexOf(entity));
 }
 
 bool drawProxyGraphics(std::string_view data, OdGiWorldDraw* wd) {

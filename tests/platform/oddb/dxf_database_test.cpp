@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -17,8 +18,10 @@
 #include "oddb/dxf/DxfError.h"
 #include "oddb/dxf/DxfIo.h"
 #include "oddb/dxf/DxfKeep.h"
+#include "oddb/dxf/DxfProxies.h"
 #include "oddb/dxf/DxfReader.h"
 #include "oddb/dxf/DxfStructure.h"
+#include "oddb/dxf/ProxyGraphics.h"
 #include "oddb/gi/OdGiPrimitiveRecorder.h"
 
 namespace {
@@ -639,6 +642,117 @@ TEST(DxfDatabase, ReadsADrawingAnEarlierBuildWrote) {
   OdSmartPtr<DxfTestLabel> l = as<DxfTestLabel>(b[7]);
   ASSERT_FALSE(l.isNull());
   EXPECT_EQ(l->text, L"A-01 石材");
+}
+
+// ---- custom entities of an open drawing become proxies when their class goes
+// and come back when it is registered again, in their place with their record.
+
+
+OdDbObjectId addLayer(OdDbDatabase& db, const wchar_t* name) {
+  OdDbSymbolTablePtr layers = db.getLayerTableId().safeOpenObject(OdDb::kForWrite);
+  OdDbLayerTableRecordPtr l = OdDbLayerTableRecord::createObject();
+  l->setName(name);
+  return layers->add(l);
+}
+
+OdDbObjectId addLabel(OdDbDatabase& db, const wchar_t* text, OdDbObjectId layer, bool tagged) {
+  OdSmartPtr<DxfTestLabel> label = DxfTestLabel::createObject();
+  label->text = text;
+  label->position = OdGePoint3d(10, 20, 0);
+  OdDbBlockTableRecordPtr ms = db.getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  OdDbObjectId id = ms->appendOdDbEntity(label);
+  label->setLayer(layer);
+  label->setColorIndex(4);
+  if (tagged) {
+    regApp(db, L"TAGS");
+    OdResBufPtr xd = OdResBuf::newRb(1001, OdString(L"TAGS"));
+    xd->setNext(OdResBuf::newRb(1000, OdString(L"kept")));
+    label->setXData(xd.get());
+  }
+  return id;
+}
+
+std::string bytes(const OdBinaryData& b) { return std::string(reinterpret_cast<const char*>(b.asArrayPtr()), b.size()); }
+
+// Type and value of the stream's first record.
+std::pair<uint32_t, uint32_t> firstRecord(const std::string& g) {
+  uint32_t v[4] = {0, 0, 0, 0};
+  if (g.size() >= 20) std::memcpy(v, g.data() + 8, sizeof v);
+  return {v[1], v[2]};
+}
+
+TEST(DxfProxies, LabelsBecomeProxiesInTheirPlaceAndComeBack) {
+  DxfTestLabel::rxInit();
+  OdDbDatabasePtr db = OdDbDatabase::createObject(true);
+  addLayer(*db, L"A");
+  OdDbObjectId lbl = addLayer(*db, L"LBL");
+  struct Case {
+    const wchar_t* text;
+    OdDbObjectId layer;
+    bool tagged;
+    unsigned layerIndex;  // its place in the layer table: "0", "A", "LBL"
+  };
+  const Case cases[] = {{L"A-01", lbl, true, 2}, {L"A-02", db->getLayerZeroId(), false, 0}};
+  std::vector<OdDbObjectId> ids;
+  std::vector<std::string> records;
+  for (const Case& c : cases) {
+    ids.push_back(addLabel(*db, c.text, c.layer, c.tagged));
+    OdDbEntityPtr e = ids.back().safeOpenObject();
+    OdDbMemoryFiler f(db.get());
+    e->dwgOutFields(&f);
+    records.push_back(f.buffer());
+  }
+  OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  OdDbObjectId line = ms->appendOdDbEntity(OdDbLine::createObject());
+  ms = nullptr;
+
+  ASSERT_EQ(dxf::demoteToProxies(*db, {DxfTestLabel::desc()}), 2);
+  DxfTestLabel::rxUninit();
+  EXPECT_FALSE(OdDbLine::cast(line.safeOpenObject().get()) == nullptr);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    const Case& c = cases[i];
+    OdDbProxyEntityPtr p = OdDbProxyEntity::cast(ids[i].safeOpenObject().get());
+    ASSERT_FALSE(p.isNull()) << i;
+    EXPECT_EQ(p->originalClassName(), L"DxfTestLabel");
+    EXPECT_EQ(p->originalDxfName(), L"ACDXFTESTLABEL");
+    EXPECT_EQ(p->ownerId(), db->getModelSpaceId());
+    EXPECT_EQ(p->layerId(), c.layer) << i;
+    EXPECT_EQ(p->colorIndex(), 4);
+    EXPECT_EQ(p->xData().isNull(), !c.tagged) << i;
+    EXPECT_EQ(bytes(p->data()), records[i]) << i;
+    // The graphics say the layer first, then draw the box and the text.
+    std::string g = bytes(p->graphicsData());
+    EXPECT_EQ(firstRecord(g), std::make_pair(static_cast<uint32_t>(dxf::kPgLayer), c.layerIndex)) << i;
+    std::vector<dxf::ProxyPrimitive> prims;
+    ASSERT_TRUE(dxf::decodeProxyGraphics(g, prims));
+    ASSERT_EQ(prims.size(), 2u);
+    EXPECT_EQ(prims[1].text, c.text);
+  }
+  // Saved as proxies; nothing revives while the class is not registered.
+  std::string saved = dxf::writeDxf(*db);
+  EXPECT_EQ(dxf::reviveProxies(*db), 0);
+
+  DxfTestLabel::rxInit();
+  ASSERT_EQ(dxf::reviveProxies(*db), 2);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    OdSmartPtr<DxfTestLabel> back = DxfTestLabel::cast(ids[i].safeOpenObject().get());
+    ASSERT_FALSE(back.isNull()) << i;
+    EXPECT_EQ(back->text, cases[i].text);
+    EXPECT_EQ(back->position, OdGePoint3d(10, 20, 0));
+    EXPECT_EQ(back->layerId(), cases[i].layer);
+    EXPECT_EQ(back->xData().isNull(), !cases[i].tagged);
+  }
+  // The saved file revives the same labels when it is read.
+  OdDbDatabasePtr again = OdDbDatabase::createObject(false);
+  dxf::readDxf(*again, saved);
+  OdSmartPtr<DxfTestLabel> read =
+      DxfTestLabel::cast(again->getOdDbObjectId(ids[0].getHandle()).safeOpenObject().get());
+  ASSERT_FALSE(read.isNull());
+  EXPECT_EQ(read->text, L"A-01");
+  db = nullptr;
+  again = nullptr;
+  read = nullptr;
+  DxfTestLabel::rxUninit();
 }
 
 }  // namespace
