@@ -17,6 +17,9 @@ namespace dxf {
 
 namespace {
 
+void warnOnStderr(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+void (*g_warningSink)(const std::string&) = warnOnStderr;
+
 constexpr double kPi = 3.14159265358979323846;
 
 uint64_t recordHandle(const Record& r) {
@@ -126,7 +129,7 @@ private:
     std::string names;
     for (const std::wstring& n : undefinedBlocks_) names += (names.empty() ? "\"" : ", \"") + wideToUtf8(n) + "\"";
     // One line for the file: the references stay in the drawing and draw nothing.
-    std::fprintf(stderr, "警告: 图中插入了未定义的图块 %s, 这些插入原样保留, 不显示\n", names.c_str());
+    if (g_warningSink) g_warningSink("警告: 图中插入了未定义的图块 " + names + ", 这些插入原样保留, 不显示");
   }
   void readClasses(const Section& sec) {
     for (const Record& r : sec.records) {
@@ -763,6 +766,8 @@ OdDbObjectId ReadCtx::textStyle(const std::wstring& name) {
 void ReadCtx::regApp(const std::wstring& name) {
   if (!name.empty()) findOrMake(kApps, name);
 }
+
+void setReadWarningSink(void (*sink)(const std::string& line)) { g_warningSink = sink; }
 
 void readDxf(OdDbDatabase& db, std::string_view data) {
   Structure s = parseStructure(data);

@@ -14,6 +14,10 @@ namespace dxf {
 // for a malformed file, OdError for what the database refuses.
 void readDxf(OdDbDatabase& db, std::string_view data);
 
+// Where reading says what it kept but could not use (one UTF-8 line, no line
+// end); standard error unless set. A null sink says nothing.
+void setReadWarningSink(void (*sink)(const std::string& line));
+
 // The database as DXF (AC1015, ANSI_936).
 std::string writeDxf(const OdDbDatabase& db);
 

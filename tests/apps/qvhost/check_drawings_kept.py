@@ -17,6 +17,9 @@ sys.path.insert(0, os.path.dirname(__file__))
 import qvtest  # noqa: E402
 from qvtest import check  # noqa: E402
 
+# Text in GBK and out of it (Thai): the file holds the Thai letter as \U+0E01.
+WORLD_TEXT = "石材ก"
+
 # Variables the writer sets itself: the format, and extents it computes.
 OWN_VARIABLES = {"$ACADVER", "$ACADMAINTVER", "$DWGCODEPAGE", "$EXTMIN", "$EXTMAX", "$HANDSEED"}
 
@@ -51,10 +54,11 @@ def drawing(version):
     outer.add_blockref("INNER", (1, 1)).add_attrib("TAG", "in")
     outer.add_attdef("T2", (0, 1))
     msp.add_blockref("OUTER", (3, 3)).add_attrib("T2", "v")
+    msp.add_text(WORLD_TEXT, dxfattribs={"height": 1, "layer": "WALLS"})
     tagged = msp.add_line((5, 5), (6, 6))
     tagged.set_xdata("MYAPP", [(1000, "hello"), (1040, 3.5)])
     if version != "R12":
-        msp.add_mtext("multi\\Pline")
+        msp.add_mtext(WORLD_TEXT + "\\Pline")
         msp.add_spline([(0, 0), (1, 2), (3, 1), (4, 4)])
         solid = msp.add_hatch(color=2)
         solid.paths.add_polyline_path([(0, 0), (1, 0), (1, 1)])
@@ -147,6 +151,15 @@ def compare(version, source_path, out_path):
     want = (10, 200, 30) if version in ("R2010", "R2018") else None
     first = out.modelspace()[0]
     check(first.dxftype() == "LINE" and first.rgb == want, "%s true colour %s" % (version, first.rgb))
+    # ezdxf leaves the escapes in the text it reads (its own too); decoded here.
+    texts = [ezdxf.decode_dxf_unicode(e.dxf.text) for e in out.modelspace().query("TEXT")]
+    check(WORLD_TEXT in texts, "%s text outside GBK: %r" % (version, texts))
+    if version != "R12":
+        mtexts = [ezdxf.decode_dxf_unicode(e.text) for e in out.modelspace().query("MTEXT")]
+        check(mtexts == [WORLD_TEXT + "\\Pline"], "%s multi-line text kept: %r" % (version, mtexts))
+    with open(out_path, "rb") as f:
+        raw = f.read()
+    check(b"\\U+0E01" in raw and "石材".encode("gbk") in raw, "%s: GBK text and the escape in the file" % version)
     audit = out.audit()
     check(not audit.has_errors, "%s audit: %s" % (version, [str(e.message) for e in audit.errors][:5]))
 
@@ -171,6 +184,8 @@ def main():
             lines = [json.loads(line) for line in dumped.splitlines() if line.strip()]
             undefined = [e for e in lines if e["type"] == "INSERT" and e.get("name") == "NOSUCH"]
             check(status == 0 and len(undefined) == 1, "%s: dump lists the undefined reference: %s" % (version, undefined))
+            check(WORLD_TEXT in [e.get("text") for e in lines if e["type"] == "TEXT"],
+                  "%s: the escape reads back as its letter" % version)
     qvtest.finish()
 
 

@@ -12,6 +12,7 @@
 // (fuzzed) records.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   DxfTestLabel::rxInit();
+  dxf::setReadWarningSink(nullptr);  // warnings of every input would drown the fuzzer's output
   return 0;
 }
 
