@@ -451,6 +451,8 @@ TEST(DxfDatabase, ReadsR12TablesAndBlocksWithoutHandles) {
       "  0\nTABLE\n  2\nLTYPE\n 70\n1\n  0\nLTYPE\n  2\nDASHED\n 70\n0\n  3\n__ __\n 72\n65\n 73\n2\n"
       " 40\n0.75\n 49\n0.5\n 49\n-0.25\n  0\nENDTAB\n"
       "  0\nTABLE\n  2\nLAYER\n 70\n1\n  0\nLAYER\n  2\nOUTLINE\n 70\n4\n 62\n-1\n  6\nDASHED\n"
+      "  0\nENDTAB\n"
+      "  0\nTABLE\n  2\nVPORT\n 70\n1\n  0\nVPORT\n  2\n*ACTIVE\n 70\n0\n 12\n7.5\n 22\n3\n 40\n42\n"
       "  0\nENDTAB\n  0\nENDSEC\n"
       "  0\nSECTION\n  2\nBLOCKS\n"
       "  0\nBLOCK\n  8\n0\n  2\nMARK\n 70\n2\n 10\n1\n 20\n2\n 30\n0\n"
@@ -486,6 +488,21 @@ TEST(DxfDatabase, ReadsR12TablesAndBlocksWithoutHandles) {
   EXPECT_EQ(a->textString(), L"value");
   std::set<OdUInt64> handles;
   for (OdDbObjectId id : db->getAllObjectIds()) EXPECT_TRUE(handles.insert(id.getHandle()).second);
+  // The viewport table is kept as the file has it; written, its head and
+  // record get handles (the record owned by the head), the same each time.
+  const std::string out = dxf::writeDxf(*db);
+  const size_t vport = out.find("\n  2\nVPORT\n 70\n1\n");
+  ASSERT_NE(vport, std::string::npos);
+  const std::string tableHead = "  0\nTABLE\n  5\n";
+  const size_t start = out.rfind(tableHead, vport);
+  ASSERT_NE(start, std::string::npos);
+  const std::string head = out.substr(start + tableHead.size(), vport - start - tableHead.size());
+  EXPECT_FALSE(head.empty());
+  const size_t rec = out.find("  0\nVPORT\n  5\n", vport);
+  ASSERT_NE(rec, std::string::npos);
+  EXPECT_NE(out.find("330\n" + head + "\n  2\n*ACTIVE\n 70\n0\n 12\n7.5\n 22\n3\n 40\n42\n", rec), std::string::npos);
+  EXPECT_EQ(dxf::writeDxf(*db), out);
+  EXPECT_EQ(dxf::writeDxf(*readText(out)), out);
 }
 
 TEST(DxfDatabase, R12BlockInsertsABlockDefinedAfterIt) {
