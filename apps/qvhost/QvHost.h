@@ -60,6 +60,10 @@ void UnloadModules();
 // prompt's keywords, a dialog's ~ lines.
 std::vector<std::string> CompletionsFor(const std::string& before, const std::string& word);
 
+// Long work (a drawing read or written past 50 MB, a picture of more than
+// 200,000 entities) shows its progress on standard error when that is a terminal.
+void ShowProgressOnTerminal();
+
 // One line "qvhost: text" on standard error.
 void ReportError(const std::string& text);
 

@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
         std::cout << HelpText();
         return kExitOk;
     }
+    ShowProgressOnTerminal();
     Options options;
     std::string error;
     if (!ParseArguments(argc, argv, options, error)) {

@@ -1,3 +1,4 @@
+#include "oddb/OdProgressMeter.h"
 #include "render/DrawingRenderer.h"
 
 #include <cairo-ft.h>
@@ -67,10 +68,17 @@ bool Frozen(const OdDbObjectId& layerId) {
 // entity's own colour and layer as the traits it starts from. An entity on a
 // frozen layer is left out whole, a block reference with every part; a layer
 // that is only off hides the primitives drawn on it.
+// Pictures of this many entities on show their progress.
+constexpr std::size_t kMeteredEntities = 200000;
+
 void RecordModelSpace(OdDbDatabase* db, OdGiPrimitiveRecorder& recorder) {
     OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForRead);
     std::map<OdDbObjectId, bool> frozen;
+    std::size_t total = 0, done = 0;
+    for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step()) ++total;
+    OdProgressScope meter("rendering", total, kMeteredEntities);
     for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step()) {
+        meter.at(++done);
         OdDbEntityPtr entity = it->entity();
         if (entity.isNull() || entity->visibility() != OdDb::kVisible) continue;
         const OdDbObjectId layer = entity->layerId();

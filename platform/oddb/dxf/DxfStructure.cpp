@@ -1,5 +1,7 @@
 #include "oddb/dxf/DxfStructure.h"
 
+#include "oddb/OdProgressMeter.h"
+
 namespace dxf {
 
 namespace {
@@ -50,7 +52,9 @@ Structure parseStructure(std::string_view data) {
   TagReader r(data);
   Tag t;
   bool sawEof = false;
+  OdProgressScope meter("reading", data.size(), kOdMeteredFileBytes);
   while (nextTag(r, t)) {
+    meter.at(r.position());
     if (t.is(0, "EOF")) {
       sawEof = true;
       break;

@@ -70,6 +70,8 @@ public:
   void pushBack(const Tag& tag);
   // Line number of the last line read (for end-of-file errors).
   int line() const { return line_; }
+  // Bytes of the data read so far.
+  size_t position() const { return pos_; }
 
 private:
   bool readLine(std::string_view& out);

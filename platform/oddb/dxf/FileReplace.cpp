@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -12,6 +13,7 @@
 #include <cstring>
 
 #include "oddb/OdError.h"
+#include "oddb/OdProgressMeter.h"
 
 namespace dxf {
 
@@ -124,9 +126,13 @@ private:
 };
 
 bool writeAll(int fd, const std::string& data) {
+  // A big drawing goes out in pieces, so its progress can be shown.
+  constexpr size_t kPiece = 1u << 20;
+  OdProgressScope meter("writing", data.size(), kOdMeteredFileBytes);
   size_t done = 0;
   while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    meter.at(done);
+    const ssize_t n = ::write(fd, data.data() + done, std::min(kPiece, data.size() - done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += static_cast<size_t>(n);

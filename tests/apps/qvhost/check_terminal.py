@@ -284,6 +284,29 @@ def check_run_from_terminal(home):
           "run at a terminal shows each typed line once:\n" + shown)
 
 
+def check_progress(home):
+    """A picture of more than 200,000 entities shows its progress on a terminal's stderr,
+    and not when stderr is a file or the drawing is small."""
+    big = os.path.join(home, "many_points.dxf")
+    with open(big, "w") as f:
+        f.write("  0\nSECTION\n  2\nENTITIES\n")
+        for i in range(200001):
+            f.write("  0\nPOINT\n  8\n0\n 10\n%d\n 20\n%d\n 30\n0\n" % (i % 1000, i // 1000))
+        f.write("  0\nENDSEC\n  0\nEOF\n")
+    small = os.path.join(home, "one_point.dxf")
+    picture = os.path.join(home, "many.png")
+    modules = qvtest.empty_modules_dir(home)
+    # Each row: the drawing, whether the terminal shows its progress.
+    for drawing, shown in [(big, True), (small, False)]:
+        t = Terminal(home, ["render", drawing, "-o", picture, "--width", "64", "--modules", modules])
+        status = t.exit_status("render " + os.path.basename(drawing))
+        check(status == 0, "render %s exits 0" % drawing)
+        check(("qvhost: rendering 100%" in t.seen) == shown and ("rendering 0%" in t.seen) == shown,
+              "render %s on a terminal: progress %s:\n%s" % (drawing, "shown" if shown else "not shown", t.seen[-400:]))
+    status, _, err = qvtest.run(["render", big, "-o", picture, "--width", "64", "--modules", modules])
+    check(status == 0 and "rendering" not in err, "stderr to a file gets no progress line: %r" % err[-300:])
+
+
 def main():
     with qvtest.TempDir() as home:
         sysdir = os.path.join(home, "system")
@@ -296,6 +319,7 @@ def main():
         check_help(home)
         check_quit_with_changes(home)
         check_run_from_terminal(home)
+        check_progress(home)
     qvtest.finish()
 
 
