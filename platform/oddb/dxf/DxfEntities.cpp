@@ -6,6 +6,7 @@
 
 #include "oddb/OdDb.h"
 #include "oddb/dxf/DxfIo.h"
+#include "oddb/dxf/DxfKeep.h"
 #include "oddb/dxf/DxfXData.h"
 
 namespace dxf {
@@ -513,6 +514,11 @@ void writeEntityHead(const OdDbEntity* e, const char* dxfName, WriteCtx& c, uint
   TagWriter& w = c.w;
   w.raw(0, dxfName);
   w.handle(5, static_cast<OdUInt64>(e->handle()));
+  if (const KeptFile* kept = findKeptFile(c.db); kept && !kept->appGroups.empty()) {
+    auto it = kept->appGroups.find(static_cast<OdUInt64>(e->handle()));
+    if (it != kept->appGroups.end())
+      for (const RawTag& t : it->second) w.raw(t.code, t.value);
+  }
   w.handle(330, owner);
   w.raw(100, "AcDbEntity");
   OdDbObjectId space = c.db.getPaperSpaceId();

@@ -109,6 +109,9 @@ struct KeptFile {
     std::vector<RawTag> recordTail;
   };
   std::unordered_map<uint64_t, BlockEnds> blocks;
+  // Application groups ({ACAD_REACTORS ... }, {ACAD_XDICTIONARY ... }) of
+  // entities the database models, by entity handle.
+  std::unordered_map<uint64_t, std::vector<RawTag>> appGroups;
   // SEQEND handles of block references with attributes, by reference handle.
   std::unordered_map<uint64_t, uint64_t> seqends;
   // Objects the database does not model, in file order (those a modelled

@@ -466,6 +466,7 @@ private:
       }
       c_.addEntity(recordHandle(r), owner, e);
       type->read(e.get(), r, c_);
+      keepAppGroups(r, e.get());
       if (type->readFollowing) i = type->readFollowing(e.get(), recs, i + 1, to, c_) - 1;
       if (r.type == "INSERT") {
         OdDbBlockReference* ref = static_cast<OdDbBlockReference*>(e.get());
@@ -483,6 +484,19 @@ private:
         i = k - 1;
       }
     }
+  }
+
+  // The record's application groups (its reactors, its extension dictionary).
+  void keepAppGroups(const Record& r, const OdDbObject* o) {
+    std::vector<RawTag> groups;
+    bool inside = false;
+    for (const Tag& t : r.tags) {
+      if (t.code == 102 && !t.trimmed().empty() && t.trimmed().front() == '{') inside = true;
+      if (inside) groups.push_back(rawTag(t));
+      if (t.code == 102 && t.trimmed() == "}") inside = false;
+    }
+    if (inside) groups.push_back(RawTag{102, "}"});
+    if (!groups.empty()) kept_.appGroups[static_cast<OdUInt64>(o->handle())] = std::move(groups);
   }
 
   // Adds an object through add() under the file's handle when that is free.

@@ -73,6 +73,8 @@ def drawing(version):
         msp.add_ray((0, 0), (1, 0))
         doc.layouts.new("Extra").add_circle((1, 1), 1)
         doc.groups.new("G1").extend([tagged])
+        xrec = tagged.new_extension_dict().add_xrecord("NOTES")
+        xrec.extend([(1, "note"), (40, 2.5)])
     msp.add_blockref("NOSUCH", (9, 9))
     return doc
 
@@ -144,6 +146,14 @@ def compare(version, source_path, out_path):
     groups_a = {name: [e.dxf.handle for e in g] for name, g in src.groups}
     groups_b = {name: [e.dxf.handle for e in g] for name, g in out.groups}
     check(groups_a == groups_b, "%s groups %s written as %s" % (version, groups_a, groups_b))
+    # Extension dictionaries and reactors stay where they were.
+    links_a = {e.dxf.handle: (e.get_extension_dict().dictionary.dxf.handle if e.has_extension_dict else None,
+                              sorted(e.get_reactors())) for e in src.modelspace()}
+    links_b = {e.dxf.handle: (e.get_extension_dict().dictionary.dxf.handle if e.has_extension_dict else None,
+                              sorted(e.get_reactors())) for e in out.modelspace()}
+    check(links_a == links_b, "%s extension dictionaries and reactors %s written as %s" % (
+        version, {k: v for k, v in links_a.items() if v != links_b.get(k)},
+        {k: links_b.get(k) for k, v in links_a.items() if v != links_b.get(k)}))
     tagged = [e for e in out.modelspace() if e.has_xdata("MYAPP")]
     check(len(tagged) == 1 and list(tagged[0].get_xdata("MYAPP")) == [(1000, "hello"), (1040, 3.5)]
           if version != "R12" else len(tagged) == 1, "%s extended data %s" % (version, tagged))

@@ -5,7 +5,6 @@ saved with its record and its graphics, which name the label's layer; loading
 Slabtag later with APPLOAD revives every label proxy of the open drawing (MOVE
 then moves it), as opening the file with the module does."""
 import os
-import subprocess
 
 import ezdxf
 
@@ -16,12 +15,7 @@ REFUSED = "无法移动"
 LABEL_FIELDS = ("prefix", "numberText", "suffix", "position", "planerWidth", "planerHeight", "area", "textHeight")
 
 
-def run(tmp, args, script):
-    env = dict(os.environ, QUARVEL_SYSDIR=tmp + "/")
-    p = subprocess.run([qvtest.QVHOST] + args, input=script.encode("utf-8"), env=env, stdout=subprocess.PIPE,
-                       stderr=subprocess.PIPE, timeout=120)
-    check(p.returncode == 0, "qvhost %r exits 0, got %d: %s" % (args, p.returncode, p.stderr.decode("utf-8")))
-    return p.stdout.decode("utf-8")
+run = qvtest.run_in
 
 
 def labels(records, kind):

@@ -4,7 +4,6 @@ entities of the selection are changed; the unload of a module that is not
 loaded is refused in Chinese."""
 import json
 import os
-import subprocess
 
 import qvtest
 from qvtest import check
@@ -27,12 +26,7 @@ CASES = [
 ]
 
 
-def run(tmp, args, script):
-    env = dict(os.environ, QUARVEL_SYSDIR=tmp + "/")
-    p = subprocess.run([qvtest.QVHOST] + args, input=script.encode("utf-8"), env=env, stdout=subprocess.PIPE,
-                       stderr=subprocess.PIPE, timeout=120)
-    check(p.returncode == 0, "qvhost %r exits 0, got %d: %s" % (args, p.returncode, p.stderr.decode("utf-8")))
-    return p.stdout.decode("utf-8")
+run = qvtest.run_in
 
 
 def main():

@@ -35,6 +35,15 @@ def run(args, stdin_text=None, preexec_fn=None, cwd=None):
     return p.returncode, p.stdout.decode("utf-8"), p.stderr.decode("utf-8")
 
 
+def run_in(sysdir, args, script):
+    """Runs qvhost with its settings in sysdir, checking that it exits 0; answers the transcript."""
+    env = dict(os.environ, QUARVEL_SYSDIR=sysdir + "/")
+    p = subprocess.run([QVHOST] + args, input=script.encode("utf-8"), env=env, stdout=subprocess.PIPE,
+                       stderr=subprocess.PIPE, timeout=120)
+    check(p.returncode == 0, "qvhost %r exits 0, got %d: %s" % (args, p.returncode, p.stderr.decode("utf-8")))
+    return p.stdout.decode("utf-8")
+
+
 def dump(path, modules_dir):
     status, out, err = run(["dump", path, "--modules", modules_dir])
     check(status == 0, "dump %s exits 0, got %d: %s" % (path, status, err))
