@@ -188,11 +188,16 @@ double SegmentDistance(const SPoint3& p, const SPoint3& a, const SPoint3& b) {
     return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
-// Distance to the outline, positive inside.
-double SignedDistance(const Ring& ring, const SPoint3& p) {
+// Distance to the outlines, positive inside.
+double SignedDistance(const SFace& face, const SPoint3& p) {
     double d = 1e300;
-    for (std::size_t i = 0, n = ring.size(); i < n; ++i) d = std::min(d, SegmentDistance(p, ring[i], ring[(i + 1) % n]));
-    return RingContains(ring, p) ? d : -d;
+    const auto along = [&](const Ring& ring) {
+        for (std::size_t i = 0, n = ring.size(); i < n; ++i)
+            d = std::min(d, SegmentDistance(p, ring[i], ring[(i + 1) % n]));
+    };
+    along(face.outer);
+    for (const Ring& hole : face.holes) along(hole);
+    return FaceContains(face, p) ? d : -d;
 }
 
 SBox RingBox(const Ring& ring) {
@@ -206,8 +211,8 @@ SBox RingBox(const Ring& ring) {
 
 }  // namespace
 
-std::vector<Ring> PolygonizePieces(const std::vector<geom::SBoundLines>& pieces, double tol, double chordTol,
-                                   double* sagitta) {
+std::vector<SFace> PolygonizePieces(const std::vector<geom::SBoundLines>& pieces, double tol, double chordTol,
+                                    double* sagitta) {
     double farthest = 0;
     const std::vector<SSegment> segments = Chords(pieces, tol, chordTol, farthest);
     if (sagitta) *sagitta = farthest;
@@ -297,7 +302,8 @@ std::vector<Ring> PolygonizePieces(const std::vector<geom::SBoundLines>& pieces,
         for (std::size_t k = 0; k < list.size(); ++k) slot[list[k].second] = static_cast<int>(k);
     }
     std::vector<char> walked(2 * edges.size(), 0);
-    std::vector<Ring> faces;
+    std::vector<SFace> faces;
+    std::vector<Ring> outsides;  // clockwise: the outlines of connected linework
     for (std::size_t h0 = 0; h0 < 2 * edges.size(); ++h0) {
         if (!alive[h0 / 2] || walked[h0]) continue;
         Ring ring;
@@ -310,7 +316,36 @@ std::vector<Ring> PolygonizePieces(const std::vector<geom::SBoundLines>& pieces,
             const int back = slot[h ^ 1];
             h = list[(back + list.size() - 1) % list.size()].second;
         }
-        if (ring.size() >= 3 && SignedArea(ring) > tol * tol) faces.push_back(std::move(ring));
+        if (ring.size() < 3) continue;
+        const double area = SignedArea(ring);
+        if (area > tol * tol)
+            faces.emplace_back(std::move(ring));
+        else if (area < -tol * tol)
+            outsides.push_back(std::move(ring));
+    }
+
+    // Linework drawn apart inside a face is a hole of the smallest face
+    // holding it that is larger than it.
+    std::vector<SBox> faceBoxes;
+    std::vector<double> areas;
+    double side = 0;
+    for (const SFace& f : faces) {
+        faceBoxes.push_back(RingBox(f.outer));
+        areas.push_back(SignedArea(f.outer));
+        side += std::sqrt(areas.back());
+    }
+    CBoxGrid grid(faceBoxes, faces.empty() ? 1 : side / faces.size());
+    std::vector<std::size_t> near;
+    for (Ring& outside : outsides) {
+        const SPoint3& p = outside.front();
+        const double area = -SignedArea(outside);
+        grid.Query(SBox::Of(p, p), near);
+        std::size_t best = faces.size();
+        for (std::size_t f : near)
+            if (areas[f] > area * (1 + 1e-9) + tol * tol && (best == faces.size() || areas[f] < areas[best]) &&
+                RingContains(faces[f].outer, p))
+                best = f;
+        if (best < faces.size()) faces[best].holes.push_back(std::move(outside));
     }
     return faces;
 }
@@ -325,17 +360,24 @@ bool RingContains(const Ring& ring, const SPoint3& p) {
     return inside;
 }
 
-SPoint3 PoleOfInaccessibility(const Ring& ring, double precision) {
-    const SBox b = RingBox(ring);
+bool FaceContains(const SFace& face, const SPoint3& p) {
+    if (!RingContains(face.outer, p)) return false;
+    for (const Ring& hole : face.holes)
+        if (RingContains(hole, p)) return false;
+    return true;
+}
+
+SPoint3 PoleOfInaccessibility(const SFace& face, double precision) {
+    const SBox b = RingBox(face.outer);
     const double size = std::min(b.maxX - b.minX, b.maxY - b.minY);
-    if (!(size > 0)) return ring.empty() ? SPoint3() : ring.front();
+    if (!(size > 0)) return face.outer.empty() ? SPoint3() : face.outer.front();
     struct SCell {
         SPoint3 c;
         double h, d, max;
     };
     const auto make = [&](double x, double y, double h) {
         SCell cell{SPoint3(x, y), h, 0, 0};
-        cell.d = SignedDistance(ring, cell.c);
+        cell.d = SignedDistance(face, cell.c);
         cell.max = cell.d + h * M_SQRT2;
         return cell;
     };
@@ -356,11 +398,11 @@ SPoint3 PoleOfInaccessibility(const Ring& ring, double precision) {
     return best.c;
 }
 
-SPoint3 InteriorPoint(const Ring& ring) {
-    const SBox b = RingBox(ring);
+SPoint3 InteriorPoint(const SFace& face) {
+    const SBox b = RingBox(face.outer);
     const SPoint3 centre((b.minX + b.maxX) / 2, (b.minY + b.maxY) / 2);
-    if (RingContains(ring, centre)) return centre;
-    return PoleOfInaccessibility(ring, std::max(1e-3, std::min(b.maxX - b.minX, b.maxY - b.minY) / 1000));
+    if (FaceContains(face, centre)) return centre;
+    return PoleOfInaccessibility(face, std::max(1e-3, std::min(b.maxX - b.minX, b.maxY - b.minY) / 1000));
 }
 
 std::vector<std::size_t> ReadingOrder(const std::vector<SFrameBox>& boxes) {
@@ -458,11 +500,11 @@ std::vector<SPoint3> LabelsInWindow(const sds_point c1, const sds_point c2) {
     return out;
 }
 
-bool HoldsLabel(const winnum::Ring& ring, double minX, double maxX, const std::vector<SPoint3>& labels) {
+bool HoldsLabel(const winnum::SFace& face, double minX, double maxX, const std::vector<SPoint3>& labels) {
     auto it = std::lower_bound(labels.begin(), labels.end(), minX,
                                [](const SPoint3& p, double x) { return p.x < x; });
     for (; it != labels.end() && it->x <= maxX; ++it)
-        if (winnum::RingContains(ring, *it)) return true;
+        if (winnum::FaceContains(face, *it)) return true;
     return false;
 }
 
@@ -491,7 +533,7 @@ void CDlgNumberLayout::NumberWindow() {
     const double tol = g_Environment.dWorkTolerance;
     const double chordTol = 0.05;
     double sagitta = 0;
-    const std::vector<winnum::Ring> faces = winnum::PolygonizePieces(pieces, tol, chordTol, &sagitta);
+    const std::vector<winnum::SFace> faces = winnum::PolygonizePieces(pieces, tol, chordTol, &sagitta);
     const std::vector<SPoint3> labels = LabelsInWindow(c1, c2);
 
     // Candidate pieces of each face: those whose bounds come near it.
@@ -514,7 +556,8 @@ void CDlgNumberLayout::NumberWindow() {
         for (const geom::SExtents2d& e : bounds) pieceBoxes.push_back({e.minX, e.minY, e.maxX, e.maxY});
         winnum::CBoxGrid grid(pieceBoxes, pieces.empty() ? 1 : std::max(span / pieces.size(), 4 * reach));
         std::vector<std::size_t> near;
-        for (const winnum::Ring& ring : faces) {
+        for (const winnum::SFace& face : faces) {
+            const winnum::Ring& ring = face.outer;
             bool inside = true;
             for (const SPoint3& p : ring) {
                 const SPoint3 u = toUcs(p);
@@ -525,8 +568,8 @@ void CDlgNumberLayout::NumberWindow() {
             }
             if (!inside) continue;
             const winnum::SBox box = winnum::RingBox(ring);
-            if (HoldsLabel(ring, box.minX, box.maxX, labels)) continue;
-            const SPoint3 at = winnum::InteriorPoint(ring);
+            if (HoldsLabel(face, box.minX, box.maxX, labels)) continue;
+            const SPoint3 at = winnum::InteriorPoint(face);
             grid.Query(box.Widened(reach), near);
             std::sort(near.begin(), near.end());
             std::vector<geom::SBoundLines> candidates;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "layout_fixture.h"
+#include "oddb/OdDbCircle.h"
 #include "quarvel/geometry/SlabRegion.h"
 #include "quarvel/layout/WindowNumbering.h"
 
@@ -100,6 +101,32 @@ TEST_F(AutoNumTest, EscapeOrEnterAtEitherCornerNumbersNothing) {
     EXPECT_EQ(iniInt("NUMBER", "Number"), 9) << "written at confirmation, not moved";
 }
 
+TEST_F(AutoNumTest, ASlabRoundARoundSlabIsNumberedOutsideIt) {
+    rect(0, 0, 1000, 1000);
+    OdDbCirclePtr c = OdDbCircle::createObject();
+    c->setCenter(OdGePoint3d(500, 500, 0));
+    c->setRadius(200);
+    c->setLayer(L"SLAB");
+    {
+        OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+        ms->appendOdDbEntity(c.get());
+    }
+    number("-100,-100", "1100,1100");
+    std::vector<AcSlabtagPtr> placed = labels();
+    ASSERT_EQ(placed.size(), 2u);
+    std::vector<double> widths;
+    for (auto& l : placed) {
+        const CSlabRegion pick(l->GetPosition(), 0);
+        ASSERT_TRUE(pick.Found());
+        EXPECT_DOUBLE_EQ(l->GetPlanerWidth(), pick.GetSlabWidth());
+        EXPECT_DOUBLE_EQ(l->GetPlanerHeight(), pick.GetSlabHeight());
+        widths.push_back(l->GetPlanerWidth());
+    }
+    std::sort(widths.begin(), widths.end());
+    EXPECT_NEAR(widths[0], 400, 1e-3) << "the round slab";
+    EXPECT_NEAR(widths[1], 1000, 1e-3) << "the slab round it";
+}
+
 TEST_F(AutoNumTest, UndoBackTakesTheWholeRunAway) {
     plan();
     db->setUndoMark();
@@ -155,6 +182,8 @@ TEST(WindowFaces, LineworkGivesTheFacesRegionDetectionWouldTrace) {
     const SPoint3 c(0, 0);
     std::vector<SBoundLines> circle = {SBoundLines::Arc(c, SPoint3(100, 0), SPoint3(-100, 0), 100),
                                        SBoundLines::Arc(c, SPoint3(-100, 0), SPoint3(100, 0), 100)};
+    std::vector<SBoundLines> withHole = Rect(-200, -200, 200, 200);
+    withHole.insert(withHole.end(), circle.begin(), circle.end());
     const std::vector<Case> cases = {
         {"a rectangle", Rect(0, 0, 100, 50), {5000}},
         {"two sharing an edge", shared, {10000, 15000}},
@@ -164,14 +193,21 @@ TEST(WindowFaces, LineworkGivesTheFacesRegionDetectionWouldTrace) {
         {"dangling lines dropped", dangle, {10000}},
         {"a gap wider than the tolerance", {Seg(0, 0, 100, 0), Seg(100, 0, 100, 50), Seg(100, 50, 0, 50), Seg(0, 50, 0, 5)}, {}},
         {"a circle of two halves", circle, {M_PI * 100 * 100}},
+        {"a slab round a circle: the circle is its hole", withHole, {M_PI * 100 * 100, 400 * 400 - M_PI * 100 * 100}},
     };
     for (const Case& t : cases) {
         std::vector<double> areas;
-        for (const winnum::Ring& r : winnum::PolygonizePieces(t.pieces, 2.0, 0.001)) areas.push_back(Area(r));
+        for (const winnum::SFace& f : winnum::PolygonizePieces(t.pieces, 2.0, 0.001)) {
+            double area = Area(f.outer);
+            for (const winnum::Ring& hole : f.holes) area += Area(hole);  // clockwise: negative
+            areas.push_back(area);
+        }
         std::sort(areas.begin(), areas.end());
-        ASSERT_EQ(areas.size(), t.areas.size()) << t.what;
+        std::vector<double> expected = t.areas;
+        std::sort(expected.begin(), expected.end());
+        ASSERT_EQ(areas.size(), expected.size()) << t.what;
         // Chords of arcs no shorter than three tolerances cut off a little.
-        for (std::size_t i = 0; i < areas.size(); ++i) EXPECT_NEAR(areas[i], t.areas[i], 1e-3 * t.areas[i]) << t.what;
+        for (std::size_t i = 0; i < areas.size(); ++i) EXPECT_NEAR(areas[i], expected[i], 1e-3 * expected[i]) << t.what;
     }
 }
 
@@ -209,7 +245,7 @@ TEST(WindowFaces, TheInteriorPointIsTheCentreOrElseThePole) {
         EXPECT_TRUE(winnum::RingContains(c.ring, p)) << c.what;
         EXPECT_NEAR(Clearance(c.ring, p), c.clearance, 0.2) << c.what;
     }
-    const SPoint3 centre = winnum::InteriorPoint({{0, 0}, {200, 0}, {200, 100}, {0, 100}});
+    const SPoint3 centre = winnum::InteriorPoint(winnum::Ring{{0, 0}, {200, 0}, {200, 100}, {0, 100}});
     EXPECT_EQ(centre.x, 100);
     EXPECT_EQ(centre.y, 50);
 }
