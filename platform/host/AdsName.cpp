@@ -2,23 +2,21 @@
 // table plus one, word 1 a tag that tells entity names from selection sets.
 #include "host/AdsName.h"
 
-#include <unordered_map>
 #include <vector>
 
 #include "host/impl/Names.h"
+#include "oddb/OdDbDatabaseImpl.h"
 #include "oddb/OdDbEntity.h"
 
 namespace ichost {
 
 namespace {
-struct NameTable {
-    std::vector<OdDbObjectId> ids;
-    std::unordered_map<OdDbObjectId, std::int32_t> index;
-};
-NameTable& names()
+// Identifiers by name index; each stub keeps its own index, so handing out
+// a name looks nothing up.
+std::vector<OdDbObjectId>& names()
 {
-    static NameTable table;
-    return table;
+    static std::vector<OdDbObjectId> ids;
+    return ids;
 }
 }  // namespace
 
@@ -28,28 +26,23 @@ OdDbObjectId idOfName(const std::int32_t name[2])
 {
     if (!name || name[1] != kEntityNameTag || name[0] <= 0)
         return OdDbObjectId();
-    const NameTable& t = names();
+    const std::vector<OdDbObjectId>& t = names();
     const std::size_t i = static_cast<std::size_t>(name[0]) - 1;
-    return i < t.ids.size() ? t.ids[i] : OdDbObjectId();
+    return i < t.size() ? t[i] : OdDbObjectId();
 }
 
 void nameOfId(const OdDbObjectId& id, std::int32_t name[2])
 {
-    if (id.isNull()) {
+    OdDbStub* s = id.stub();
+    if (!s) {
         name[0] = name[1] = 0;
         return;
     }
-    NameTable& t = names();
-    auto it = t.index.find(id);
-    std::int32_t n;
-    if (it != t.index.end()) {
-        n = it->second;
-    } else {
-        t.ids.push_back(id);
-        n = static_cast<std::int32_t>(t.ids.size());
-        t.index.emplace(id, n);
+    if (s->hostName == 0) {
+        names().push_back(id);
+        s->hostName = static_cast<std::int32_t>(names().size());
     }
-    name[0] = n;
+    name[0] = s->hostName;
     name[1] = kEntityNameTag;
 }
 

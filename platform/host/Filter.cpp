@@ -24,7 +24,12 @@ struct Filter::Node {
     double number = 0;
     double point[3] = {0, 0, 0};
     std::string op[3] = {"=", "=", "="};
+    bool negated = false;             // "!=", "/=" or "<>" before a string test
     std::vector<std::wstring> apps;   // kXdata
+    // Verdicts of a type, layer or linetype test by what decides them (the
+    // entity's class, layer or linetype record): each name is matched once
+    // per selection, not once per entity.
+    mutable std::vector<std::pair<const void*, bool>> verdicts;
 };
 
 namespace {
@@ -74,6 +79,17 @@ bool testString(const Node& n, const std::wstring& value)
 }
 
 bool testNode(const Node& n, const Facts& f);
+
+template <class Name>
+bool verdictBy(const Node& n, const void* key, Name name)
+{
+    for (const auto& v : n.verdicts)
+        if (v.first == key)
+            return v.second;
+    const bool m = testString(n, name());
+    n.verdicts.emplace_back(key, m);
+    return m;
+}
 
 bool testValueNode(const Node& n, const sds_resbuf* rb)
 {
@@ -132,21 +148,23 @@ bool testNode(const Node& n, const Facts& f)
     switch (n.code) {
     case 0: {
         if (n.valueKind != RTSTR) return false;
-        // An old-style 2D polyline is taken wherever lightweight ones are:
-        // the same figure, held the older way.
-        const bool m = testString(n, dxfTypeName(f.entity).str()) ||
+        // The DXF name follows from the class. An old-style 2D polyline is
+        // taken wherever lightweight ones are: the same figure, held the
+        // older way.
+        const OdRxClass* c = f.entity->isA();
+        const bool m = verdictBy(n, c, [&] { return dxfTypeName(f.entity).str(); }) ||
                        (OdDb2dPolyline::cast(f.entity) && testString(n, L"LWPOLYLINE"));
-        return n.op[0] == "!=" || n.op[0] == "/=" || n.op[0] == "<>" ? !m : m;
+        return n.negated ? !m : m;
     }
     case 8: {
         if (n.valueKind != RTSTR) return false;
-        const bool m = testString(n, f.entity->layer().str());
-        return n.op[0] == "!=" || n.op[0] == "/=" || n.op[0] == "<>" ? !m : m;
+        const bool m = verdictBy(n, f.entity->layerId().stub(), [&] { return f.entity->layer().str(); });
+        return n.negated ? !m : m;
     }
     case 6: {
         if (n.valueKind != RTSTR) return false;
-        const bool m = testString(n, f.entity->linetype().str());
-        return n.op[0] == "!=" || n.op[0] == "/=" || n.op[0] == "<>" ? !m : m;
+        const bool m = verdictBy(n, f.entity->linetypeId().stub(), [&] { return f.entity->linetype().str(); });
+        return n.negated ? !m : m;
     }
     case 62:
         return n.valueKind != RTSTR && compare(f.entity->colorIndex(), n.op[0], n.number);
@@ -184,6 +202,7 @@ std::unique_ptr<Node> makeTest(const sds_resbuf* rb, const std::string& relop, s
             }
         }
     }
+    n->negated = n->op[0] == "!=" || n->op[0] == "/=" || n->op[0] == "<>";
     switch (kind) {
     case RTSTR:
         n->valueKind = RTSTR;

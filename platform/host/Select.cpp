@@ -50,6 +50,24 @@ bool shown(const OdDbEntity* e)
     return !layer || (!layer->isOff() && !layer->isFrozen());
 }
 
+// shown() asked once per layer for one selection.
+class ShownLayers {
+public:
+    bool operator()(const OdDbEntity* e)
+    {
+        const void* key = e->layerId().stub();
+        for (const auto& v : seen_)
+            if (v.first == key)
+                return v.second;
+        const bool s = shown(e);
+        seen_.emplace_back(key, s);
+        return s;
+    }
+
+private:
+    std::vector<std::pair<const void*, bool>> seen_;
+};
+
 
 bool passes(const OdDbObjectId& id, const Filter* filter)
 {
@@ -64,10 +82,11 @@ std::vector<OdDbObjectId> selectInBox(const Box2& ucsBox, bool crossing, const F
     std::vector<OdDbObjectId> out;
     std::vector<Shape> shapes;
     const double tol = toleranceAt(ucsBox);
+    ShownLayers isShown;
     for (const OdDbObjectId& id : entitiesNearWorldBox(ucsBoxToWorld(ucsBox), tol)) {
         LookAt look(id);
         const OdDbEntity* e = look.entity();
-        if (!e || !shown(e) || (filter && !filter->matches(e)))
+        if (!e || !isShown(e) || (filter && !filter->matches(e)))
             continue;
         shapes.clear();
         entityShapes(e, shapes);
@@ -89,10 +108,11 @@ std::vector<OdDbObjectId> selectByFence(const std::vector<P2>& fence, const Filt
         ucsBox.add(p);
     std::vector<Shape> shapes;
     const double tol = toleranceAt(ucsBox);
+    ShownLayers isShown;
     for (const OdDbObjectId& id : entitiesNearWorldBox(ucsBoxToWorld(ucsBox), tol)) {
         LookAt look(id);
         const OdDbEntity* e = look.entity();
-        if (!e || !shown(e) || (filter && !filter->matches(e)))
+        if (!e || !isShown(e) || (filter && !filter->matches(e)))
             continue;
         shapes.clear();
         entityShapes(e, shapes);
@@ -108,10 +128,11 @@ std::vector<Hit> entitiesAt(const P2& p, double h, const Filter* filter)
     std::vector<Hit> hits;
     std::vector<Shape> shapes;
     const double tol = toleranceAt(box);
+    ShownLayers isShown;
     for (const OdDbObjectId& id : entitiesNearWorldBox(ucsBoxToWorld(box), tol)) {
         LookAt look(id);
         const OdDbEntity* e = look.entity();
-        if (!e || !shown(e) || (filter && !filter->matches(e)))
+        if (!e || !isShown(e) || (filter && !filter->matches(e)))
             continue;
         shapes.clear();
         entityShapes(e, shapes);

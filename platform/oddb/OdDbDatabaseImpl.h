@@ -22,6 +22,7 @@ public:
     OdDbDatabase* db = nullptr;
     OdDbHandle handle;
     OdDbObjectPtr object;
+    std::int32_t hostName = 0;   // the host's entity name for it (index + 1), 0 before it has one
 };
 
 OdDbStub* odDbNewStub();

@@ -88,4 +88,14 @@ OdDbHandle::OdDbHandle(const OdString& hex) {
     m_v = v;
 }
 
-OdString OdDbHandle::ascii() const { return OdString().format(L"%llX", static_cast<unsigned long long>(m_v)); }
+OdString OdDbHandle::ascii() const {
+    // Upper-case hexadecimal without leading zeros ("0" for the null handle).
+    wchar_t digits[17];
+    int n = 0;
+    OdUInt64 v = m_v;
+    do {
+        digits[16 - n++] = L"0123456789ABCDEF"[v & 15];
+        v >>= 4;
+    } while (v);
+    return OdString(digits + 17 - n, static_cast<std::size_t>(n));
+}

@@ -1,6 +1,7 @@
 #include <map>
 
 #include "oddb/OdDbClassImpl.h"
+#include "oddb/OdDbObject.h"
 #include "oddb/OdError.h"
 #include "oddb/OdRxObject.h"
 
@@ -122,6 +123,10 @@ OdRxObject* odrxQueryXHelper(const OdRxObject* self, const OdRxClass* pDesc, con
 OdRxObject* odrxCastHelper(const OdRxObject* p, const OdRxClass* pDesc) {
     if (!p || !pDesc) return nullptr;
     if (p->isKindOf(pDesc)) return const_cast<OdRxObject*>(p);
+    // A database class is nobody's protocol: an object that is not of it
+    // has no extension for it either, and the walk through every parent's
+    // extensions is spared (casts that fail are most of all casts).
+    if (OdDbObject::desc() && pDesc->isDerivedFrom(OdDbObject::desc())) return nullptr;
     try {
         OdRxObject* q = p->queryX(pDesc);
         if (!q) return nullptr;

@@ -152,11 +152,25 @@ std::string GbkToUtf8(std::string_view gbk) {
     return converter(1).run(gbk.data(), gbk.size(), 1, "?");
 }
 
+// GBK keeps ASCII as it is: names and numbers, most of what is converted,
+// need no converter.
+template <class To, class From>
+bool asciiOnly(const From& from, To& to) {
+    for (auto c : from)
+        if (static_cast<unsigned long>(c) >= 0x80) return false;
+    to.assign(from.begin(), from.end());
+    return true;
+}
+
 std::wstring GbkToWide(std::string_view gbk) {
+    std::wstring ascii;
+    if (asciiOnly(gbk, ascii)) return ascii;
     return toWide(converter(2).run(gbk.data(), gbk.size(), 1, wideQuestion()));
 }
 
 std::string WideToGbk(std::wstring_view wide) {
+    std::string ascii;
+    if (asciiOnly(wide, ascii)) return ascii;
     return converter(3).run(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t),
                             sizeof(wchar_t), "?");
 }
