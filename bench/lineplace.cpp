@@ -284,7 +284,7 @@ void WindowOverHall(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(RunAcrossSlabs)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(RunAcrossSlabs)->Arg(100)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SinglePickInRing)->Arg(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(ArcRunRoundRing)->Arg(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(SinglePickInHall)->Arg(100)->Unit(benchmark::kMillisecond);
