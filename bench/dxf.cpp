@@ -152,9 +152,12 @@ void BM_DxfReadMixed100k(benchmark::State& state) {
   double total = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
-    OdDbDatabasePtr db = OdDbDatabase::createObject(false);
-    dxf::readDxf(*db, text);
-    benchmark::DoNotOptimize(db.get());
+    {
+      OdDbDatabasePtr db = OdDbDatabase::createObject(false);
+      dxf::readDxf(*db, text);
+      benchmark::DoNotOptimize(db.get());
+    }
+    // As the benchmark times it: the drawing's destruction included.
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   }
   g_mixedReadSeconds = total / static_cast<double>(state.iterations());
