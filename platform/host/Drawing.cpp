@@ -378,6 +378,15 @@ std::vector<OdDbObjectId> modelSpaceEntities()
     return out;
 }
 
+OdDbObjectId firstModelSpaceEntity()
+{
+    if (const OdDbObjectIdArray* ids = modelSpaceIds(workingDatabase()))
+        for (unsigned i = 0; i < ids->size(); ++i)
+            if (!(*ids)[i].isErased())
+                return (*ids)[i];
+    return OdDbObjectId();
+}
+
 OdDbObjectId lastModelSpaceEntity()
 {
     if (const OdDbObjectIdArray* ids = modelSpaceIds(workingDatabase()))

@@ -563,9 +563,18 @@ int icdbEntNext(const sds_name entity, sds_name result)
 {
     if (!result)
         return RTERROR;
+    if (isNullName(entity)) {
+        // The first live entity: no walk order needed (each new entity would
+        // make the walk rebuild).
+        const OdDbObjectId first = firstModelSpaceEntity();
+        if (first.isNull())
+            return RTERROR;
+        nameOfId(first, result);
+        return RTNORM;
+    }
     const WalkCache& w = walk();
     std::size_t next = 0;
-    if (!isNullName(entity)) {
+    {
         const OdDbObjectId id = idOfName(entity);
         auto it = w.pos.find(id);
         if (it != w.pos.end()) {

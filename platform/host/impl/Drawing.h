@@ -33,6 +33,8 @@ private:
 OdDbDatabase* workingDatabase();
 // Live model-space entities in drawing order (erased ones skipped).
 std::vector<OdDbObjectId> modelSpaceEntities();
+// The first live model-space entity, or a null id.
+OdDbObjectId firstModelSpaceEntity();
 // The last live model-space entity, or a null id.
 OdDbObjectId lastModelSpaceEntity();
 

@@ -338,6 +338,17 @@ TEST_F(EntityLists, DeleteErasesAndUnerasesAndWalksSkipErased)
     sds_name last;
     ASSERT_EQ(icdbEntLast(last), RTNORM);
     EXPECT_EQ(last[0], na[0]);
+    // The first entity of the walk is the first live one.
+    sds_name first;
+    ASSERT_EQ(icdbEntNext(nullptr, first), RTNORM);
+    EXPECT_EQ(first[0], na[0]);
+    ASSERT_EQ(icdbEntDel(na), RTNORM);
+    EXPECT_EQ(icdbEntNext(nullptr, first), RTERROR) << "every entity erased";
+    ASSERT_EQ(icdbEntDel(nb), RTNORM);   // brought back
+    ASSERT_EQ(icdbEntNext(nullptr, first), RTNORM);
+    EXPECT_EQ(first[0], nb[0]);
+    ASSERT_EQ(icdbEntDel(na), RTNORM);
+    ASSERT_EQ(icdbEntDel(nb), RTNORM);
     EXPECT_EQ(icdbEntGet(nb), nullptr);   // an erased entity has no data list
     ASSERT_EQ(icdbEntDel(nb), RTNORM);   // unerase
     EXPECT_FALSE(b.isErased());
