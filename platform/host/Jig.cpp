@@ -56,7 +56,7 @@ IcEdJig::DragStatus IcEdJig::drag()
             line = trim(line.substr(5));
         double last[3], p[3];
         session().lastPoint(last);
-        const bool isPoint = parsePoint(line, last, p);
+        bool isPoint = parsePoint(line, last, p);
         if (!isPoint && !haveSample_) {
             // A host samples the cursor as soon as the drag starts, so the
             // jig's input controls and keywords hold for its first answer.
@@ -80,6 +80,10 @@ IcEdJig::DragStatus IcEdJig::drag()
                 return static_cast<DragStatus>(kKW1 + static_cast<int>(i));
         if (!moving && snap.takesKind(a))
             continue;
+        if (!moving && !isPoint) {
+            line = trim(a.line);   // the point after a snap kind on the same line
+            isPoint = parsePoint(line, last, p);
+        }
         if (!isPoint) {
             session().newLine();
             session().write("需要点。\n");

@@ -117,13 +117,20 @@ bool findSnap(int bits, const double typed[3], double snapped[3])
     return best < 1e300;
 }
 
-bool PointSnap::takesKind(const Answer& a)
+bool PointSnap::takesKind(Answer& a)
 {
+    if (a.kind != Answer::kLine)
+        return false;
+    const std::vector<std::string> w = words(a.line);
     int bits = 0;
-    if (a.kind != Answer::kLine || words(a.line).size() != 1 || !snapKindOf(a.line, bits))
+    if (w.empty() || !snapKindOf(w[0], bits))
         return false;
     named_ = bits;
-    return true;
+    if (w.size() == 1)
+        return true;
+    const std::string line = trim(a.line);
+    a.line = trim(line.substr(w[0].size()));
+    return false;
 }
 
 PointSnap::Result PointSnap::apply(const Answer& a, double p[3], bool final)
@@ -168,6 +175,8 @@ DragAnswer readDragAnswer(const std::string& promptUtf8, PointSnap& snap, double
             line = trim(line.substr(5));
         if (!moving && snap.takesKind(a))
             continue;
+        if (!moving)
+            line = trim(a.line);
         double last[3];
         session().lastPoint(last);
         if (!parsePoint(line, last, p)) {

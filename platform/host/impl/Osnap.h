@@ -39,8 +39,10 @@ public:
     enum Result { kAsTyped, kSnapped, kMissed };
 
     // True when the answer names a snap kind, which then holds for the next
-    // point answer (kept until a point is taken).
-    bool takesKind(const Answer& answer);
+    // point answer (kept until a point is taken). A kind followed by a point
+    // on the same line ("_non 3,4") holds for that point: the answer keeps
+    // the point alone, and this answers false.
+    bool takesKind(Answer& answer);
     // Snaps the typed UCS point p in place. A final answer (a click, not a
     // cursor move) uses the named kind up; kMissed, with a message, when a
     // named kind has no snap point there (the prompt asks again).

@@ -169,3 +169,21 @@ TEST_F(Jig, DragGenSamplesEachMoveAndTheFinalPoint)
 }
 
 }  // namespace
+
+namespace {
+
+// A click in a drag snaps: a kind on its own line or on the click's line.
+TEST_F(Jig, ClicksSnapToTheKindNamed)
+{
+    line(0, 0, 20, 0);
+    for (const auto& lines : {std::vector<std::string>{"move 1,1", "_end", "19,1"},
+                              std::vector<std::string>{"move 1,1", "END 19,1"}}) {
+        OdDbPointPtr p = OdDbPoint::createObject();
+        PointJig jig(p.get());
+        io.lines.assign(lines.begin(), lines.end());
+        EXPECT_EQ(jig.drag(), IcEdJig::kNormal);
+        EXPECT_EQ(p->position(), OdGePoint3d(20, 0, 0)) << lines.back();
+    }
+}
+
+}  // namespace

@@ -178,6 +178,8 @@ TEST_F(Osnap, RunningSnapsNearestKindWinsAndNonTakesThePointAsTyped)
         {"the end is nearer", 3, {"4,1"}, 0, 0},
         {"the middle is nearer", 3, {"8,1"}, 10, 0},
         {"NON takes the point as typed", 3, {"_non", "8,1"}, 8, 1},
+        {"NON on the point's own line", 3, {"_non 8,1"}, 8, 1},
+        {"a kind on the point's own line", 0, {"end   8,1"}, 0, 0},
         {"a named kind stands instead of the running ones", 3, {"_nea", "8,1"}, 8, 0},
         {"nothing in the aperture: as typed", 3, {"50,50"}, 50, 50},
         {"bit 16384 turns the running snaps off", 3 | 16384, {"8,1"}, 8, 1},
@@ -246,7 +248,7 @@ TEST_F(Osnap, DistancesDragsAndJigsSnapToo)
     std::vector<std::vector<double>> samples;
     static std::vector<std::vector<double>>* seen;
     seen = &samples;
-    io.lines = {"_mid", "move 8,1", "11,2"};
+    io.lines = {"_mid", "move 8,1", "_non 11,2"};
     sds_point to;
     ASSERT_EQ(icedDragGen(ss, "to: ", 0,
                           [](sds_point p, sds_matrix) {
@@ -257,6 +259,10 @@ TEST_F(Osnap, DistancesDragsAndJigsSnapToo)
               RTNORM);
     ASSERT_EQ(samples.size(), 2u);
     EXPECT_EQ(samples[0], (std::vector<double>{10, 0}));
+    EXPECT_EQ(to[0], 11) << "NON on the click's line stands instead of MID";
+    EXPECT_EQ(to[1], 2);
+    io.lines = {"move 3,3", "_mid 11,2"};
+    ASSERT_EQ(icedDragGen(ss, "to: ", 0, nullptr, to), RTNORM);
     EXPECT_EQ(to[0], 10);
     EXPECT_EQ(to[1], 0);
     icedSSFree(ss);
