@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <iterator>
 #include <sstream>
 
@@ -132,6 +134,33 @@ bool OpenSession(const Options& o) {
 
 namespace {
 
+// Standard output goes to standard error while it lives: what the modules
+// print while the drawing is read and drawn stays out of dump's JSON lines
+// and render's output.
+class StdoutToStderr {
+public:
+    StdoutToStderr() {
+        std::cout.flush();
+        std::fflush(stdout);
+        m_saved = dup(STDOUT_FILENO);
+        if (m_saved >= 0)
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+    }
+    ~StdoutToStderr() {
+        std::cout.flush();
+        std::fflush(stdout);
+        if (m_saved >= 0) {
+            dup2(m_saved, STDOUT_FILENO);
+            close(m_saved);
+        }
+    }
+    StdoutToStderr(const StdoutToStderr&) = delete;
+    StdoutToStderr& operator=(const StdoutToStderr&) = delete;
+
+private:
+    int m_saved = -1;
+};
+
 // The terminal echoes what is typed only when it also shows the transcript;
 // there the line editor reads and the session's echo is left out.
 bool AtTerminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
@@ -207,14 +236,20 @@ int RunInteractive(const Options& o) {
 }
 
 int DumpDrawing(const Options& o, std::ostream& out) {
-    if (!OpenSession(o)) return kExitUsage;
-    DumpDatabase(ichost::HostDrawing::database(), out);
+    std::ostringstream lines;
+    {
+        StdoutToStderr quiet;
+        if (!OpenSession(o)) return kExitUsage;
+        DumpDatabase(ichost::HostDrawing::database(), lines);
+        ShutDown();
+    }
+    out << lines.str();
     out.flush();
-    ShutDown();
     return kExitOk;
 }
 
 int RenderDrawing(const Options& o) {
+    StdoutToStderr quiet;
     if (!OpenSession(o)) return kExitUsage;
     qvrender::RenderOptions r;
     r.hasWindow = o.hasWindow;

@@ -45,7 +45,10 @@ public:
     OdResult dwgOutFields(OdDbDwgFiler* filer) const;
 
     // Database internals.
-    void addEntityId(OdDbObjectId id) { m_entities.append(id); }
+    void addEntityId(OdDbObjectId id) {
+        m_entities.append(id);
+        noteChanged();
+    }
 
 private:
     OdGePoint3d m_origin;

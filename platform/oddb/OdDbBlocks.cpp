@@ -5,6 +5,7 @@
 
 #include "oddb/OdDbAttribute.h"
 #include "oddb/OdDbAttributeDefinition.h"
+#include "oddb/OdDbBlockCache.h"
 #include "oddb/OdDbBlockReference.h"
 #include "oddb/OdDbBlockTable.h"
 #include "oddb/OdDbBlockTableRecord.h"
@@ -327,18 +328,6 @@ private:
     bool m_ok;
 };
 
-// A constant attribute has no attribute in the references: the block shows
-// it, as a text with the definition's value.
-static OdDbEntityPtr constantAttributeText(const OdDbAttributeDefinition* def) {
-    OdDbTextPtr text = OdDbText::createObject();
-    OdDbMemoryFiler filer(def->database());
-    def->OdDbText::dwgOutFields(&filer);
-    filer.rewind();
-    text->OdDbText::dwgInFields(&filer);
-    text->setOwnerId(OdDbObjectId());
-    return text;
-}
-
 // Copies of the block's entities in world coordinates (attribute definitions
 // left out, but for the text of constant ones).
 static void transformedContents(const OdDbBlockReference* ref, OdArray<OdDbEntityPtr>& out) {
@@ -351,7 +340,7 @@ static void transformedContents(const OdDbBlockReference* ref, OdArray<OdDbEntit
         if (OdDbAttributeDefinition* def = OdDbAttributeDefinition::cast(o)) {
             OdDbReadScope scope(def);
             if (!def->isConstant() || def->isInvisible()) continue;
-            OdDbEntityPtr text = constantAttributeText(def);
+            OdDbEntityPtr text = odDbConstantAttributeText(def);
             if (text->transformBy(m) == eOk) out.append(text);
             continue;
         }
@@ -366,13 +355,9 @@ static void transformedContents(const OdDbBlockReference* ref, OdArray<OdDbEntit
 OdResult OdDbBlockReference::getGeomExtents(OdGeExtents3d& extents) const {
     assertReadEnabled();
     OdGeExtents3d e;
-    OdArray<OdDbEntityPtr> parts;
-    ExpandingBlock expanding(m_block);
-    if (expanding.ok()) transformedContents(this, parts);
-    for (const auto& p : parts) {
-        OdGeExtents3d x;
-        if (p->getGeomExtents(x) == eOk) e.addExt(x);
-    }
+    // The definition's extents are worked out once and kept; a reference
+    // moves them into place.
+    odDbAddReferenceContents(this, e);
     for (const auto& id : m_attributes) {
         OdDbObject* o = odDbRawObject(id);
         if (!o || o->isErased()) continue;
@@ -407,37 +392,39 @@ OdResult OdDbBlockReference::transformBy(const OdGeMatrix3d& m) {
     return eOk;
 }
 
+// The layer "0" of the drawing the reference is drawn in (copies drawn for a
+// reference around this one belong to no database).
+static OdDbObjectId zeroLayerFor(const OdDbEntity* e, OdGiWorldDraw* wd) {
+    OdDbDatabase* home = e->database();
+    if (!home && !e->layerId().isNull()) home = e->layerId().database();
+    if (!home && wd && wd->context()) home = wd->context()->database();
+    return home ? home->getLayerZeroId() : OdDbObjectId();
+}
+
 bool OdDbBlockReference::worldDraw(OdGiWorldDraw* wd) const {
-    OdArray<OdDbEntityPtr> parts;
-    ExpandingBlock expanding(m_block);
-    if (expanding.ok()) transformedContents(this, parts);
     OdGiSubEntityTraits& t = wd->subEntityTraits();
     // What the reference itself shows: a reference inside another block that
     // is by block, or on layer "0", takes what the block around it passed down.
     const OdCmColor given = t.trueColor();
     const OdDbObjectId givenLayer = t.layer();
-    // Copies drawn for a reference around this one belong to no database.
-    OdDbDatabase* home = database();
-    if (!home && !layerId().isNull()) home = layerId().database();
-    if (!home && wd->context()) home = wd->context()->database();
-    OdDbObjectId zero = home ? home->getLayerZeroId() : OdDbObjectId();
-    OdCmColor mine = color().isByBlock() && !given.isByLayer() ? given : color();
-    OdDbObjectId myLayer = (layerId() == zero || layerId().isNull()) && !givenLayer.isNull() ? givenLayer : layerId();
-    // A by-layer reference hands its by-block parts the colour of its layer.
-    if (mine.isByLayer()) {
-        const OdDbLayerTableRecord* layer = OdDbLayerTableRecord::cast(odDbRawObject(myLayer));
-        if (layer && !layer->isErased()) {
-            OdDbReadScope scope(layer);
-            mine = layer->color();
-        }
-    }
-    // Parts on layer "0" take the reference's layer, by-block colours its colour.
-    for (const auto& p : parts) {
-        OdCmColor c = p->color();
-        t.setTrueColor(c.isByBlock() ? mine : c);
-        t.setLayer(p->layerId() == zero || p->layerId().isNull() ? myLayer : p->layerId());
-        p->worldDraw(wd);
-    }
+    const OdDbObjectId zero = zeroLayerFor(this, wd);
+    OdCmColor mine;
+    OdDbObjectId myLayer;
+    odDbHandedDown(this, given, givenLayer, zero, mine, myLayer);
+    // Parts on layer "0" take the reference's layer, by-block colours its
+    // colour, at every level of nesting; the walk keeps the levels on a stack
+    // of its own.
+    odDbWalkReference(this, given, givenLayer, zero, [&](const OdDbShownEntity& s) {
+        if (wd->regenAbort()) return false;
+        OdDbEntityPtr copy;
+        if (s.entity->getTransformedCopy(s.xform, copy) != eOk || !copy) return true;
+        const OdCmColor c = copy->color();
+        t.setTrueColor(c.isByBlock() ? s.byBlockColor : c);
+        const OdDbObjectId l = copy->layerId();
+        t.setLayer(s.attribute || !(l == zero || l.isNull()) ? l : s.zeroLayer);
+        copy->worldDraw(wd);
+        return !wd->regenAbort();
+    });
     for (const auto& id : m_attributes) {
         OdDbObject* o = odDbRawObject(id);
         if (!o || o->isErased()) continue;
@@ -467,10 +454,11 @@ OdResult OdDbBlockReference::explode(OdRxObjectPtrArray& out) const {
 }
 
 void OdDbBlockReference::getPieces(OdArray<Piece>& pieces) const {
-    OdArray<OdDbEntityPtr> parts;
-    ExpandingBlock expanding(m_block);
-    if (expanding.ok()) transformedContents(this, parts);
-    for (const auto& p : parts) p->getPieces(pieces);
+    odDbWalkReference(this, color(), layerId(), zeroLayerFor(this, nullptr), [&](const OdDbShownEntity& s) {
+        OdDbEntityPtr copy;
+        if (!s.attribute && s.entity->getTransformedCopy(s.xform, copy) == eOk && copy) copy->getPieces(pieces);
+        return true;
+    });
 }
 
 // The insertion point, its attributes' snap points, and those of what the

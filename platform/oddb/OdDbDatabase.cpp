@@ -245,6 +245,7 @@ OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* obj, OdDbObjectId ownerId, 
         root(d.nod, OdDbDictionary::desc());
     }
     d.recordCreated(s);
+    ++d.changes;
     d.notify([this, obj](OdDbDatabaseReactor* r) { r->objectAppended(this, obj); });
     return id;
 }

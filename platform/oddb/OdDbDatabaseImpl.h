@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "oddb/OdDbBlockCache.h"
 #include "oddb/OdDbDatabase.h"
 #include "oddb/OdDbDatabaseReactor.h"
 #include "oddb/OdDbObject.h"
@@ -36,6 +37,8 @@ public:
     double textSize = 2.5, ltScale = 1.0;
     OdGePoint3d insBase;
     OdString filename;
+    // The block definitions' extents, good while changes stays as it was.
+    std::unordered_map<OdDbStub*, OdDbBlockInfo> blockInfo;
     // What the drawing's file held that the database does not model.
     std::shared_ptr<dxf::KeptFile> kept;
 
@@ -71,12 +74,12 @@ public:
     void revert(UndoStep& step, OdDbDatabase* db);
 };
 
-// Object behind an identifier without the open protocol (null when none).
 // Sets or clears bits of a record's flags.
 inline void setOrClearBits(OdUInt8& flags, int bits, bool on) {
     flags = static_cast<OdUInt8>(on ? (flags | bits) : (flags & ~bits));
 }
 
+// Object behind an identifier without the open protocol (null when none).
 inline OdDbObject* odDbRawObject(const OdDbObjectId& id) {
     OdDbStub* s = id.stub();
     return s && s->db ? s->object.get() : nullptr;

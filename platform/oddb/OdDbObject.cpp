@@ -37,8 +37,13 @@ void OdDbObject::assertReadEnabled() const {
     if (!isReadEnabled()) throw OdError(eNotOpenForRead);
 }
 
+void OdDbObject::noteChanged() const {
+    if (isDBRO()) ++m_stub->db->impl()->changes;
+}
+
 void OdDbObject::assertWriteEnabled(bool autoUndo, bool recordModified) {
     if (!isWriteEnabled()) throw OdError(eNotOpenForWrite);
+    noteChanged();
     if (recordModified) m_flags |= kModified;
     if (autoUndo && isDBRO()) m_stub->db->impl()->recordChange(this);
 }
@@ -90,6 +95,7 @@ OdResult OdDbObject::downgradeOpen() {
 
 OdResult OdDbObject::close() {
     if (!isDBRO()) return eOk;
+    if (m_flags & kModified) noteChanged();  // the changes are complete now
     if (m_readers) --m_readers;
     if (!m_readers) {
         const bool modified = m_flags & kModified;
@@ -129,6 +135,7 @@ void OdDbObject::release() const {
         const bool modified = m_flags & kModified;
         OdDbObject* self = const_cast<OdDbObject*>(this);
         self->forceClose();
+        if (modified) self->noteChanged();
         if (modified && m_stub->db) self->notifyModified();
     }
 }

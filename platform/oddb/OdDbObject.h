@@ -77,7 +77,12 @@ public:
     // Database internals.
     OdDbStub* stub() const { return m_stub; }
     void setStub(OdDbStub* s) { m_stub = s; }
-    void setErasedFlag(bool e) { if (e) m_flags |= kErased; else m_flags &= ~kErased; }
+    void setErasedFlag(bool e) {
+        if (e) m_flags |= kErased; else m_flags &= ~kErased;
+        noteChanged();
+    }
+    // Tells the database one of its objects changed (no-op for others).
+    void noteChanged() const;
     OdResult openAs(OdDb::OpenMode mode, bool checkLayer);
     void forceClose();
 

@@ -30,6 +30,9 @@ namespace {
 
 const double kPi = 3.14159265358979323846;
 const int kMaxSide = 32767;  // the largest picture side cairo draws
+// The most primitives one picture draws: a tree of blocks may expand to more
+// than any picture shows or memory holds.
+const std::size_t kPrimitiveBudget = 500000;
 
 // Cairo faces by font file, loaded once for the life of the program. Cairo
 // keeps faces in caches of its own after a picture lets them go, and tells a
@@ -77,7 +80,7 @@ void RecordModelSpace(OdDbDatabase* db, OdGiPrimitiveRecorder& recorder) {
     std::size_t total = 0, done = 0;
     for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step()) ++total;
     OdProgressScope meter("rendering", total, kMeteredEntities);
-    for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step()) {
+    for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done() && !recorder.regenAbort(); it->step()) {
         meter.at(++done);
         OdDbEntityPtr entity = it->entity();
         if (entity.isNull() || entity->visibility() != OdDb::kVisible) continue;
@@ -509,7 +512,11 @@ bool RenderDrawing(OdDbDatabase* db, const std::string& outputPath, const Render
         return false;
     }
     OdGiPrimitiveRecorder recorder(db);
+    recorder.setPrimitiveLimit(kPrimitiveBudget);
     RecordModelSpace(db, recorder);
+    if (recorder.limitReached())
+        std::fprintf(stderr, "render: the drawing shows more than %zu primitives; only the first %zu are drawn\n",
+                     kPrimitiveBudget, kPrimitiveBudget);
 
     OdGePoint2d lo, hi;
     if (!WindowOf(options, options.hasWindow ? OdGeExtents3d() : recorder.extents(), lo, hi, error)) return false;

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "oddb/OdDb.h"
+#include "oddb/OdDbBlockCache.h"
 #include "oddb/dxf/DxfIo.h"
 #include "oddb/dxf/DxfKeep.h"
 #include "oddb/dxf/DxfProxies.h"
@@ -94,6 +95,10 @@ public:
     if (db_.handseed() < OdDbHandle(fileSeed_)) db_.setHandseed(OdDbHandle(fileSeed_));
     db_.addMissingDefaults();
     warnUndefinedBlocks();
+    // One line for the file: such references stay in the drawing and draw nothing.
+    if (odDbHasTooDeepBlocks(&db_))
+      std::fprintf(stderr, "警告: 图块嵌套超过%d层, 更深的插入原样保留, 不显示\n",
+                   static_cast<int>(kOdDbMaxBlockNesting));
   }
 
 private:

@@ -12,6 +12,9 @@ public:
     }
 
     std::vector<OdGiPrimitive> primitives;
+    std::size_t limit = static_cast<std::size_t>(-1);
+    bool limitReached = false;
+    OdGiPrimitive scratch;
     OdDbDatabase* m_database;
 
     // Traits.
@@ -82,6 +85,12 @@ public:
 
 private:
     OdGiPrimitive& add(OdGiPrimitive::Kind kind) {
+        // Past the budget a primitive is drawn into the scratch one and forgotten.
+        if (primitives.size() >= limit) {
+            limitReached = true;
+            scratch = OdGiPrimitive();
+            return scratch;
+        }
         primitives.emplace_back();
         primitives.back().kind = kind;
         primitives.back().traits = m_traits;
@@ -121,7 +130,14 @@ const std::vector<OdGiPrimitive>& OdGiPrimitiveRecorder::primitives() const {
     return m_impl->primitives;
 }
 
-void OdGiPrimitiveRecorder::clear() { m_impl->primitives.clear(); }
+void OdGiPrimitiveRecorder::clear() {
+    m_impl->primitives.clear();
+    m_impl->limitReached = false;
+}
+
+void OdGiPrimitiveRecorder::setPrimitiveLimit(std::size_t limit) { m_impl->limit = limit; }
+bool OdGiPrimitiveRecorder::limitReached() const { return m_impl->limitReached; }
+bool OdGiPrimitiveRecorder::regenAbort() const { return m_impl->limitReached; }
 
 void odgiTextBoxCorners(const OdGiPrimitive& text, OdGePoint3d corners[4]) {
     OdGePoint3d lo, hi;

@@ -55,7 +55,8 @@ public:
     OdGiSubEntityTraits& subEntityTraits() const override;
     OdGiContext* context() const override;
     OdGiRegenType regenType() const override { return m_regenType; }
-    bool regenAbort() const override { return false; }
+    // True once the primitive budget is used up: drawing should stop.
+    bool regenAbort() const override;
     bool isDragging() const override { return m_dragging; }
     double deviation(OdGiDeviationType type, const OdGePoint3d& point) const override;
 
@@ -67,6 +68,10 @@ public:
     const std::vector<OdGiPrimitive>& primitives() const;
     // Forgets the primitives; the traits stay as they are.
     void clear();
+    // Keeps at most limit primitives (no limit by default); those beyond it
+    // are dropped and limitReached() tells that the recording is incomplete.
+    void setPrimitiveLimit(std::size_t limit);
+    bool limitReached() const;
     // Box around everything recorded (invalid when nothing is).
     OdGeExtents3d extents() const;
 
