@@ -1,0 +1,158 @@
+"""Crafted drawings through qvhost: read, save, read again (by ezdxf too),
+dump and render. Long chains and wide trees of blocks finish in bounded
+time, numbers of any size never leave a file unreadable, and dump's
+standard output stays one JSON object a line whatever the modules print."""
+import json
+import math
+import os
+import shutil
+
+import ezdxf
+
+import crafted
+import e2e
+from e2e import check
+
+SETTINGS = ("[OUTLINE]\nCount=1\nLayer_0=SLAB\nColor_0=不限\nLineType_0=不限\nColorIndex_0=-1\n"
+            "[NUMBER]\nNumber=5\nIncrease=1\n")
+
+
+def json_lines(what, out):
+    records = []
+    for line in out.splitlines():
+        try:
+            records.append(json.loads(line))
+        except ValueError:
+            check(False, "%s: a dump line that is no JSON object: %r" % (what, line[:120]))
+    return records
+
+
+def numbers(value):
+    if isinstance(value, dict):
+        for v in value.values():
+            yield from numbers(v)
+    elif isinstance(value, list):
+        for v in value:
+            yield from numbers(v)
+    elif isinstance(value, (int, float)) or value is None:
+        yield value
+
+
+def round_trip(w, what, path, modules=None, warning=None):
+    """Saves path through qvhost, reads it back with ezdxf and qvhost, dumps
+    and renders it; answers the dump records."""
+    out = w.file("saved.dxf")
+    if os.path.exists(out):
+        os.remove(out)
+    args = ["run", "-i", path, "-o", out] + (["--modules", modules] if modules else ["--modules", w.nomods])
+    status, _, err = e2e.run(args)
+    check(status == 0, "%s: the save exits 0, got %d: %s" % (what, status, err))
+    if warning:
+        lines = [l for l in err.splitlines() if warning in l]
+        check(len(lines) == 1, "%s: one warning with %r on reading: %r" % (what, warning, err))
+    with open(out, "rb") as f:
+        text = f.read().decode("gbk", "replace").lower()
+    check("nan" not in text.split() and "inf" not in text.split() and "-inf" not in text.split(),
+          "%s: no non-finite number in the saved file" % what)
+    doc = ezdxf.readfile(out)
+    check(len(doc.modelspace()) > 0, "%s: ezdxf reads the saved drawing" % what)
+    records = []
+    for source in (path, out):
+        status, raw, err = e2e.run(["dump", source, "--modules", modules or w.nomods])
+        check(status == 0, "%s: dump exits 0, got %d: %s" % (what, status, err))
+        records = json_lines(what, raw)
+        check(all(n is not None for r in records for n in numbers(r)), "%s: no null numbers in the dump" % what)
+    picture = w.file("picture.png")
+    status, raw, err = e2e.run(["render", out, "-o", picture, "--modules", modules or w.nomods])
+    check(status == 0 and os.path.getsize(picture) > 0, "%s: render exits 0: %s" % (what, err))
+    check(raw == "", "%s: render prints nothing on standard output: %r" % (what, raw[:80]))
+    return records, err
+
+
+def check_structures(w):
+    # A chain deeper than the limit: references past it draw nothing.
+    chain = w.file("chain.dxf")
+    crafted.chain(chain, 1005)
+    records, _ = round_trip(w, "a chain of 1005 blocks", chain, warning="1000")
+    check([r["name"] for r in records if r["type"] == "INSERT"] == ["C1004", "C10"],
+          "the chain's two references stay: %r" % [r.get("name") for r in records])
+
+    # 2^39 lines: saved, dumped and drawn to the budget, which render tells.
+    fan = w.file("fan.dxf")
+    crafted.fan(fan, 40)
+    records, err = round_trip(w, "a tree of 2^39 lines", fan)
+    check("primitives" in err, "render says it stopped early: %r" % err)
+
+    missing = w.file("missing.dxf")
+    crafted.missing_block(missing)
+    records, _ = round_trip(w, "a reference to a missing block", missing)
+    check([r["name"] for r in records if r["type"] == "INSERT"] == ["NOPE"], "the reference stays: %r" % records)
+
+
+def check_numbers(w):
+    path = w.file("angles.dxf")
+    crafted.huge_angles(path)
+    records, _ = round_trip(w, "angles beyond a turn", path)
+    arc = [r for r in records if r["type"] == "ARC"]
+    text = [r for r in records if r["type"] == "TEXT"]
+    check(len(arc) == 1 and len(text) == 1, "the arc and the text stay")
+    if arc and text:
+        for name, value in [("arc start", arc[0]["startAngle"]), ("arc end", arc[0]["endAngle"]),
+                            ("text rotation", text[0]["rotation"]), ("text oblique", text[0]["oblique"])]:
+            check(0 <= value < 2 * math.pi, "%s in one turn: %r" % (name, value))
+        expected = math.radians(math.fmod(1e308, 360))
+        check(abs(arc[0]["startAngle"] - expected) < 1e-12, "the start angle is 1e308 degrees less whole turns")
+
+    # A size that cannot be brought into range is refused with its line.
+    big = w.file("big_text.dxf")
+    crafted.huge_size(big)
+    for form in (["dump", big], ["run", "-i", big]):
+        status, out, err = e2e.run(form + ["--modules", w.nomods])
+        check(status == 2, "%s: a text 1e308 high is refused, exit %d" % (form[0], status))
+        check("out of range" in err and " at line " in err and "1e+308" in err, "%s: the line is named: %r" % (form[0], err))
+        check(out == "", "%s: nothing on standard output: %r" % (form[0], out[:80]))
+
+
+def check_newer_record(w):
+    """A label record of a newer version stays a proxy; the module's message
+    goes to standard error, not into dump's JSON lines."""
+    doc = ezdxf.new("R2000")
+    doc.layers.add("SLAB")
+    pts = [(0, 0), (600, 0), (600, 600), (0, 600)]
+    for i in range(4):
+        doc.modelspace().add_line(pts[i], pts[(i + 1) % 4], dxfattribs={"layer": "SLAB"})
+    plan = w.file("plan.dxf")
+    doc.saveas(plan)
+    shutil.copytree(os.path.join(e2e.BIN, "QuarvelTables"), w.file("QuarvelTables"))
+    with open(w.file("Config.ini"), "wb") as f:
+        f.write(SETTINGS.replace("\n", "\r\n").encode("gbk"))
+    env = {"QUARVEL_SYSDIR": w.path + "/"}
+    labelled = w.file("labelled.dxf")
+    status, _, err = e2e.run(["run", "-i", plan, "-o", labelled], "ql\n~click 1\nmove 300,300\n300,300\n*cancel*\n",
+                             env=env)
+    check(status == 0, "a label is placed: %s" % err)
+    newer = w.file("newer.dxf")
+    check(crafted.newer_record(labelled, newer), "the label's record version is found")
+    modules = os.path.dirname(e2e.QVHOST)
+    status, raw, err = e2e.run(["dump", newer, "--modules", modules], env=env)
+    check(status == 0, "dump exits 0: %s" % err)
+    records = json_lines("a newer label record", raw)
+    check(any(r["type"] == "ACAD_PROXY_ENTITY" for r in records), "the label stays a proxy: %r" % records)
+    check("New version of AcSlabtag object found" in err, "the module's message is on standard error: %r" % err)
+    picture = w.file("newer.png")
+    status, raw, err = e2e.run(["render", newer, "-o", picture, "--modules", modules], env=env)
+    check(status == 0 and raw == "", "render prints nothing on standard output: %r" % raw[:120])
+    check("New version of AcSlabtag object found" in err, "render's message is on standard error: %r" % err)
+    round_trip(w, "a newer label record", newer, modules=modules)
+
+
+def main():
+    with e2e.Work() as w:
+        check_structures(w)
+        check_numbers(w)
+        check_newer_record(w)
+    e2e.finish()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,113 @@
+"""Small crafted drawings, made with ezdxf: structures and numbers that an
+ordinary drawing never has, for the checks and the fuzzing corpus."""
+import ezdxf
+
+
+def chain(path, levels, turned=10):
+    """Block Ck holds a line and a reference to C(k-1) one unit up; the model
+    space references the last one and, turned, Cturned."""
+    doc = ezdxf.new("R2000")
+    prev = None
+    for i in range(levels):
+        b = doc.blocks.new("C%d" % i)
+        b.add_line((0, 0), (1, 0))
+        if prev:
+            b.add_blockref(prev, (0, 1))
+        prev = "C%d" % i
+    msp = doc.modelspace()
+    msp.add_blockref(prev, (0, 0))
+    msp.add_blockref("C%d" % turned, (100, 0), dxfattribs={"rotation": 30})
+    doc.saveas(path)
+
+
+def fan(path, levels):
+    """Block Fk references F(k-1) twice at half size: 2^(levels-1) lines."""
+    doc = ezdxf.new("R2000")
+    prev = None
+    for i in range(levels):
+        b = doc.blocks.new("F%d" % i)
+        if prev:
+            for x in (0, 1):
+                b.add_blockref(prev, (x, 0), dxfattribs={"xscale": 0.5, "yscale": 0.5})
+        else:
+            b.add_line((0, 0), (1, 1))
+        prev = "F%d" % i
+    doc.modelspace().add_blockref(prev, (0, 0))
+    doc.saveas(path)
+
+
+def huge_angles(path):
+    """Angles far beyond a turn, and the largest finite coordinates' kin."""
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    msp.add_arc((0, 0), 5, 1e308, -1e308)
+    msp.add_text("T", dxfattribs={"height": 2, "rotation": 1e308, "oblique": -7.2e307})
+    msp.add_line((0, 0), (1e300, -1e300))
+    doc.saveas(path)
+
+
+def huge_size(path):
+    """A text whose height would make its box overflow."""
+    doc = ezdxf.new("R2000")
+    doc.modelspace().add_text("T", dxfattribs={"height": 1e308})
+    doc.saveas(path)
+
+
+def missing_block(path):
+    """A reference to a block that is not defined."""
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    msp.add_line((0, 0), (10, 10))
+    ref = msp.add_blockref("KEEP", (5, 5))
+    doc.saveas(path)
+    # Rename the reference's block in the text: ezdxf keeps no reference to a
+    # missing definition.
+    with open(path, encoding="utf-8", errors="surrogateescape") as f:
+        text = f.read()
+    lines = text.split("\n")
+    handle = ref.dxf.handle
+    for i in range(len(lines) - 1):
+        if lines[i].strip() == "5" and lines[i + 1].strip() == handle:
+            for j in range(i, len(lines) - 1):
+                if lines[j].strip() == "2":
+                    lines[j + 1] = "NOPE"
+                    break
+            break
+    with open(path, "w", encoding="utf-8", errors="surrogateescape") as f:
+        f.write("\n".join(lines))
+
+
+def newer_record(source, path, version=2.0):
+    """The drawing source with the record version of its first label's proxy
+    set to version (the second double of the record: the first is the
+    entity's linetype scale)."""
+    import struct
+    with open(source, encoding="gbk", errors="surrogateescape") as f:
+        lines = f.read().split("\n")
+    pairs = [(lines[i].strip(), lines[i + 1]) for i in range(0, len(lines) - 1, 2)]
+    out, i = [], 0
+    one = "64" + struct.pack("<d", 1.0).hex().upper()
+    newer = "64" + struct.pack("<d", version).hex().upper()
+    done = False
+    while i < len(pairs):
+        code, value = pairs[i]
+        out.append((code, value))
+        if not done and code == "93":
+            # The record's chunks follow; join them, change, split again.
+            j = i + 1
+            data = ""
+            while j < len(pairs) and pairs[j][0] == "310":
+                data += pairs[j][1].strip()
+                j += 1
+            found = [k for k in range(0, len(data) - len(one) + 1, 2) if data.startswith(one, k)]
+            if len(found) >= 2:
+                data = data[:found[1]] + newer + data[found[1] + len(newer):]
+                done = True
+            for k in range(0, len(data), 254):
+                out.append(("310", data[k:k + 254]))
+            i = j
+            continue
+        i += 1
+    with open(path, "w", encoding="gbk", errors="surrogateescape") as f:
+        f.write("".join("%3s\n%s\n" % (c, v) for c, v in out))
+    return done
