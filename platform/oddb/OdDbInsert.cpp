@@ -1,5 +1,6 @@
 // Copying another database's model space into a block definition.
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "oddb/OdDbBlockTable.h"
@@ -100,17 +101,27 @@ private:
         c->dwgInFields(&f);
         c->setNameRaw(name);
         c->setOwnerId(table->objectId());
-        if (OdDbBlockTableRecord* b = OdDbBlockTableRecord::cast(rec)) copyBlockContents(b, OdDbBlockTableRecord::cast(c));
+        // Its contents later, from the queue: copying them here would nest a
+        // call per level of nested blocks.
+        if (OdDbBlockTableRecord* b = OdDbBlockTableRecord::cast(rec))
+            m_pendingBlocks.push_back({b, OdDbBlockTableRecord::cast(c)});
         return id;
     }
 
 public:
+    // Copies the block's entities, then those of every block they use.
     void copyBlockContents(OdDbBlockTableRecord* src, OdDbBlockTableRecord* dst) {
-        for (const auto& eid : src->entityIds()) {
-            OdDbObject* e = odDbRawObject(eid);
-            if (!e || e->isErased()) continue;
-            OdDbObjectId id = copyObject(e, dst->objectId());
-            if (!id.isNull()) dst->addEntityId(id);
+        m_pendingBlocks.push_back({src, dst});
+        while (!m_pendingBlocks.empty()) {
+            const auto [from, to] = m_pendingBlocks.back();
+            m_pendingBlocks.pop_back();
+            if (!to) continue;
+            for (const auto& eid : from->entityIds()) {
+                OdDbObject* e = odDbRawObject(eid);
+                if (!e || e->isErased()) continue;
+                OdDbObjectId id = copyObject(e, to->objectId());
+                if (!id.isNull()) to->addEntityId(id);
+            }
         }
     }
 
@@ -136,6 +147,7 @@ private:
     OdDbDatabase* m_src;
     std::unordered_map<OdDbStub*, OdDbObjectId> m_map;
     std::vector<OdDbObject*> m_created;
+    std::vector<std::pair<OdDbBlockTableRecord*, OdDbBlockTableRecord*>> m_pendingBlocks;
 };
 
 }  // namespace

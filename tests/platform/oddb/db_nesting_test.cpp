@@ -166,6 +166,22 @@ TEST_F(DbNesting, LongChainsAreMeasuredDrawnAndSavedWithoutDeepCalls) {
     EXPECT_TRUE(odDbBlockInfo(bt->getAt(L"C20")).extents.isValidExtents());
 }
 
+// A drawing inserted as a block (as the table templates are) brings its
+// chains of blocks along, however long, without a call per level.
+TEST_F(DbNesting, InsertingADrawingCopiesLongChainsOfBlocks) {
+    const int kLevels = 20000;
+    const std::vector<OdDbObjectId> ids = chain(kLevels);
+    insert(db->getModelSpaceId(), ids[kOdDbMaxBlockNesting - 1], OdGePoint3d::kOrigin);
+    OdDbDatabasePtr target = OdDbDatabase::createObject(true);
+    const OdDbObjectId copied = target->insert(L"TEMPLATE", db.get());
+    OdDbBlockTablePtr bt = target->getBlockTableId().safeOpenObject();
+    EXPECT_EQ(bt->numEntries(), static_cast<unsigned>(kOdDbMaxBlockNesting + 3))
+        << "the template and the blocks its reference uses";
+    // One level more than the chain: the reference inside the template is now too deep.
+    EXPECT_EQ(odDbBlockInfo(copied).height, kOdDbMaxBlockNesting + 1);
+    EXPECT_EQ(odDbBlockInfo(bt->getAt(L"C998")).height, kOdDbMaxBlockNesting - 1);
+}
+
 // Each block inserts the next one twice at half size: 2^40 lines.
 TEST_F(DbNesting, AWideTreeIsMeasuredOnceAndDrawnToABudget) {
     const int kLevels = 40;
