@@ -37,6 +37,19 @@ char* Prompt(EditLine* el) { return const_cast<char*>(Owner(el)->prompt()); }
 unsigned char CancelKey(EditLine* el, int) { return Owner(el)->cancelKey(); }
 unsigned char CompleteKey(EditLine* el, int) { return Owner(el)->completeKey(); }
 
+// Ctrl-D: the end of input on an empty line, else it deletes the character
+// under the cursor.
+unsigned char EndKey(EditLine* el, int) {
+    const LineInfo* li = el_line(el);
+    if (li->buffer == li->lastchar)
+        return CC_EOF;
+    if (li->cursor == li->lastchar)
+        return CC_REFRESH_BEEP;
+    el_cursor(el, 1);
+    el_deletestr(el, 1);
+    return CC_REFRESH;
+}
+
 // Reads one character from the terminal; an Escape that no other byte
 // follows at once is the Escape key and reads as the cancel code.
 int ReadChar(EditLine*, wchar_t* out) {
@@ -140,6 +153,8 @@ TerminalIo::TerminalIo(Completer completer, std::string historyPath)
     el_set(el_, EL_ADDFN, "qv-complete", "complete the word", &CompleteKey);
     el_set(el_, EL_BIND, "^C", "qv-cancel", nullptr);
     el_set(el_, EL_BIND, "^I", "qv-complete", nullptr);
+    el_set(el_, EL_ADDFN, "qv-end", "end of input, or delete", &EndKey);
+    el_set(el_, EL_BIND, "^D", "qv-end", nullptr);
     // Home and End as the usual terminals send them; word moves on Ctrl and Alt arrows.
     for (const char* home : {"\\e[H", "\\eOH", "\\e[1~", "\\e[7~"})
         el_set(el_, EL_BIND, home, "ed-move-to-beg", nullptr);

@@ -70,6 +70,7 @@ def check_editing(home):
         ("INE" + HOME + "L\r", "指定第一点: ", "Home"),
         ("CIRCLE" + CTRL_LEFT + "_.\r", "指定圆的圆心: ", "word back on Ctrl-Left"),
         ("POINTX\x08\r", "指定点: ", "Backspace"),
+        ("PXOINT" + HOME + "\x1b[C" + CTRL_D + "\r", "指定点: ", "Ctrl-D in a line deletes under the cursor"),
     ]
     t = Terminal(home)
     t.expect(PROMPT, "start")
@@ -184,6 +185,7 @@ def check_cancel(home, sysdir):
     t.send(CTRL_D)
     check(t.exit_status("Ctrl-D") == 0, "Ctrl-D at the command prompt ends the host")
     check(SAVE_QUESTION not in t.seen, "without a question when nothing changed:\n" + t.seen)
+    check("命令: QUIT" in t.seen and "^D" not in t.seen, "the terminal shows QUIT for Ctrl-D:\n" + t.seen[-300:])
     points = [e.dxf.location for e in ezdxf.readfile(drawing).modelspace().query("POINT")]
     check(len(points) == 1 and tuple(points[0])[:2] == (1, 1), "the drawing is as it was: %s" % points)
 
