@@ -147,13 +147,15 @@ TerminalIo::TerminalIo(Completer completer, std::string historyPath)
     el_set(el_, EL_SIGNAL, 1);
     el_set(el_, EL_PROMPT, &Prompt);
     el_set(el_, EL_GETCFN, &ReadChar);
-    // Ctrl-C reaches the editor as a key, not as a signal.
+    // Ctrl-C reaches the editor as a key, not as a signal. The key functions are
+    // named in wide text, which the editor keeps as given (it copies narrow names
+    // and never frees the copies).
     el_set(el_, EL_SETTY, "-d", "-isig", nullptr);
-    el_set(el_, EL_ADDFN, "qv-cancel", "cancel the running command", &CancelKey);
-    el_set(el_, EL_ADDFN, "qv-complete", "complete the word", &CompleteKey);
+    el_wset(el_, EL_ADDFN, L"qv-cancel", L"cancel the running command", &CancelKey);
+    el_wset(el_, EL_ADDFN, L"qv-complete", L"complete the word", &CompleteKey);
     el_set(el_, EL_BIND, "^C", "qv-cancel", nullptr);
     el_set(el_, EL_BIND, "^I", "qv-complete", nullptr);
-    el_set(el_, EL_ADDFN, "qv-end", "end of input, or delete", &EndKey);
+    el_wset(el_, EL_ADDFN, L"qv-end", L"end of input, or delete", &EndKey);
     el_set(el_, EL_BIND, "^D", "qv-end", nullptr);
     // Home and End as the usual terminals send them; word moves on Ctrl and Alt arrows.
     for (const char* home : {"\\e[H", "\\eOH", "\\e[1~", "\\e[7~"})

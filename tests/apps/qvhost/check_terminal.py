@@ -275,6 +275,7 @@ def check_quit_with_changes(home):
 
 def check_run_from_terminal(home):
     t = Terminal(home, ["run"])
+    t.expect(PROMPT, "run at a terminal prompts")   # typed before, the terminal itself would echo it
     t.line("POINT")
     t.expect("指定点: ", "run reads the terminal")
     t.line("2,2")
