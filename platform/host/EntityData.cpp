@@ -21,6 +21,7 @@
 #include "oddb/OdDbDatabase.h"
 #include "oddb/OdDbDwgFiler.h"
 #include "oddb/OdDbLayerTable.h"
+#include "oddb/dxf/DxfKeep.h"
 #include "oddb/OdDbLayerTableRecord.h"
 #include "oddb/OdDbLine.h"
 #include "oddb/OdDbPoint.h"
@@ -358,6 +359,9 @@ OdString dxfTypeName(const OdDbObject* object)
 {
     if (!object)
         return OdString();
+    // An entity kept as the file had it is of the kind its record names.
+    if (const dxf::OdDbRawEntity* raw = dxf::OdDbRawEntity::cast(object))
+        return OdString(std::wstring(raw->dxfName().begin(), raw->dxfName().end()));
     OdRxClass* c = object->isA();
     for (; c; c = c->myParent())
         if (!c->dxfName().isEmpty())

@@ -8,6 +8,7 @@
 #include "oddb/OdDbAttribute.h"
 #include "oddb/OdDbBlockReference.h"
 #include "oddb/OdDbBlockTable.h"
+#include "oddb/dxf/DxfKeep.h"
 #include "win/Codepage.h"
 
 namespace {
@@ -62,6 +63,25 @@ TEST_F(EntityLists, GetGivesBaseDataAndTheTypesOwnGroups)
 
 // A polyline's vertices lie in its own plane: its extrusion comes with them
 // and a modification may turn the plane over.
+TEST_F(EntityLists, AnEntityKeptAsReadIsOfTheKindItsRecordNames)
+{
+    for (const char* kind : {"WIPEOUT", "SPLINE"}) {
+        dxf::OdDbRawEntityPtr raw = dxf::OdDbRawEntity::createObject();
+        dxf::RawRecord r;
+        r.type = kind;
+        r.tags = {{8, "L1"}};
+        raw->setRecords({r});
+        sds_name n;
+        ASSERT_EQ(oddbGetAdsName(n, append(raw.get(), Style{L"L1", 3, nullptr})), eOk);
+        sds_resbuf* list = icdbEntGet(n);
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(group(list, 0), nullptr);
+        EXPECT_STREQ(group(list, 0)->resval.rstring, kind);
+        EXPECT_STREQ(group(list, 8)->resval.rstring, "L1");
+        icutRelRb(list);
+    }
+}
+
 TEST_F(EntityLists, APolylineCarriesItsExtrusion)
 {
     const OdDbObjectId id = polyline({{0, 0}, {1, 0}, {1, 1}}, false);
