@@ -5,7 +5,9 @@
 #include "oddb/OdDb2dPolyline.h"
 #include "oddb/OdDbEllipse.h"
 #include "oddb/OdDbFace.h"
+#include "oddb/OdDbMText.h"
 #include "oddb/OdDbSolid.h"
+#include "oddb/OdDbSpline.h"
 
 namespace qvhost {
 namespace {
@@ -62,6 +64,29 @@ bool KindFields(JsonObject& j, const OdDbEntity* e) {
             .number("ratio", el->radiusRatio())
             .number("startParam", el->startParam())
             .number("endParam", el->endParam());
+        return true;
+    }
+    if (const OdDbSpline* s = OdDbSpline::cast(e)) {
+        std::vector<std::string> knots, weights;
+        for (double k : s->knots()) knots.push_back(JsonNumber(k));
+        for (double w : s->weights()) weights.push_back(JsonNumber(w));
+        j.integer("degree", s->degree())
+            .integer("flags", s->flags())
+            .add("knots", JsonArray(knots))
+            .add("weights", JsonArray(weights))
+            .add("controlPoints", Points(s->controlPoints().asArrayPtr(), s->controlPoints().size()))
+            .add("fitPoints", Points(s->fitPoints().asArrayPtr(), s->fitPoints().size()));
+        return true;
+    }
+    if (const OdDbMText* t = OdDbMText::cast(e)) {
+        const OdGeVector3d d = t->direction();
+        j.text("text", t->contents().toUtf8())
+            .text("plainText", t->text().toUtf8())
+            .add("position", Point(t->location()))
+            .add("direction", JsonPoint(d.x, d.y, d.z))
+            .number("height", t->textHeight())
+            .number("width", t->width())
+            .integer("attachment", t->attachment());
         return true;
     }
     return false;

@@ -20,6 +20,7 @@
 #include "oddb/OdDbDatabaseReactor.h"
 #include "oddb/OdDbEntity.h"
 #include "oddb/OdDbHostAppServices.h"
+#include "oddb/OdDbMText.h"
 #include "oddb/OdDbPoint.h"
 #include "oddb/OdDbSolid.h"
 #include "oddb/OdDbText.h"
@@ -413,6 +414,12 @@ void entityShapes(const OdDbEntity* e, std::vector<Shape>& shapes)
     if (const OdDbText* text = OdDbText::cast(e)) {
         OdGePoint3dArray corners;
         text->getBoundingPoints(corners);
+        addRegion(shapes, corners);
+        return;
+    }
+    if (const OdDbMText* mtext = OdDbMText::cast(e)) {
+        OdGePoint3dArray corners;
+        mtext->getBoundingPoints(corners);
         addRegion(shapes, corners);
         return;
     }

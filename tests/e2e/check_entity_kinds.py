@@ -114,6 +114,64 @@ KINDS += [
 ]
 
 
+def spline_fields(e):
+    return {"degree": e.dxf.degree, "knots": list(e.knots), "weights": list(e.weights),
+            "controlPoints": [list(p) for p in e.control_points], "fitPoints": [list(p) for p in e.fit_points]}
+
+
+def spline_kind(name, make, on, off):
+    return {
+        "name": name,
+        "type": "SPLINE",
+        "make": make,
+        "fields": spline_fields,
+        "dump": lambda r: {k: r[k] for k in ("degree", "knots", "weights", "controlPoints", "fitPoints")},
+        "on": on,
+        "off": off,
+        "box": flattened_box,
+    }
+
+
+KINDS += [
+    spline_kind("SPLINE by control points", lambda m: m.add_open_spline([(0, 0), (30, 60), (60, -20), (90, 40)]),
+                (0, 0), (45, 40)),
+    spline_kind("SPLINE rational, degree 2",
+                lambda m: m.add_rational_spline([(0, 0), (50, 80), (100, 0)], [1, 3, 1], degree=2), (100, 0),
+                (50, 5)),
+    spline_kind("SPLINE through fit points", lambda m: m.add_spline([(0, 0), (20, 30), (50, 10), (80, 40)]),
+                (20, 30), (10, 30)),
+]
+
+
+def mtext_kind(name, text, attribs, on, off, window):
+    return {
+        "name": name,
+        "type": "MTEXT",
+        "make": lambda m: m.add_mtext(text, dxfattribs=dict({"char_height": 5}, **attribs)),
+        "fields": lambda e: {"text": e.text, "position": list(e.dxf.insert), "height": e.dxf.char_height,
+                             "width": e.dxf.get("width", 0), "attachment": e.dxf.attachment_point},
+        "dump": lambda r: {k: r[k] for k in ("text", "position", "height", "width", "attachment")},
+        "on": on,
+        "off": off,
+        # ezdxf's box of a multi-line text is a rough guess: a window that
+        # holds the text with room to spare; the render check compares where
+        # the lines are drawn.
+        "window": window,
+    }
+
+
+KINDS += [
+    mtext_kind("MTEXT two paragraphs", "Slab A1\\Psecond line", {"insert": (0, 50)}, (5, 47), (60, 30),
+               (-1, 30, 60, 51)),
+    mtext_kind("MTEXT wrapped, centred in the middle", "one two three four five six",
+               {"insert": (50, 50), "width": 40, "attachment_point": 5}, (50, 50), (0, 0),
+               (25, 25, 75, 75)),
+    mtext_kind("MTEXT with height and colour codes", "{\\H2x;\\C1;Big} small \\fArial|b1;bold",
+               {"insert": (0, 0)}, (3, -3), (100, 100),
+               (-1, -20, 60, 1)),
+]
+
+
 def ezdxf_box(e):
     b = ezdxf.bbox.extents([e], fast=False)
     return (b.extmin.x, b.extmin.y, b.extmax.x, b.extmax.y)
@@ -151,7 +209,7 @@ def check_kind(w, kind):
     if records:
         check(records[0]["handle"] == made.dxf.handle, "%s: its handle %r" % (name, records[0]["handle"]))
         got = kind["dump"](records[0])
-        check(all(near(got[k], v, 1e-9) if not isinstance(v, bool) else got[k] == v for k, v in want.items()),
+        check(all(near(got[k], v, 1e-9) if not isinstance(v, (bool, str)) else got[k] == v for k, v in want.items()),
               "%s: dump fields %r, ezdxf reads %r" % (name, got, want))
 
     # Written back unchanged: the same handle and fields, to ezdxf.
@@ -159,7 +217,7 @@ def check_kind(w, kind):
     check(len(kept) == 1 and kept[0].dxf.handle == made.dxf.handle, "%s: written back with its handle" % name)
     if kept:
         again = kind["fields"](kept[0])
-        check(all(near(again[k], v, 1e-9) if not isinstance(v, bool) else again[k] == v for k, v in want.items()),
+        check(all(near(again[k], v, 1e-9) if not isinstance(v, (bool, str)) else again[k] == v for k, v in want.items()),
               "%s: written back as %r, read as %r" % (name, again, want))
         check(ezdxf.readfile(w.file("after.dxf")).audit().has_errors is False, "%s: ezdxf audits it clean" % name)
 
@@ -167,10 +225,11 @@ def check_kind(w, kind):
     box_of = kind.get("box", ezdxf_box)
     x0, y0, x1, y1 = box_of(made)
     grow = 0.01
-    window = "W %r,%r %r,%r" % (x0 - grow, y0 - grow, x1 + grow, y1 + grow)
+    window = "W %r,%r %r,%r" % ((x0 - grow, y0 - grow, x1 + grow, y1 + grow) if "window" not in kind
+                                else kind["window"])
     left, _ = survivors(w, kind, path, ["ERASE", window, ""])
     check(left == [], "%s: a window round its box (%r) selects it" % (name, (x0, y0, x1, y1)))
-    for side in range(4):
+    for side in range(4 if "window" not in kind else 0):
         b = [x0 - grow, y0 - grow, x1 + grow, y1 + grow]
         b[side] += 2 * grow if side < 2 else -2 * grow
         left, _ = survivors(w, kind, path, ["ERASE", "W %r,%r %r,%r" % tuple(b), ""])
