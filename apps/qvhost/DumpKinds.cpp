@@ -3,6 +3,7 @@
 #include "DumpKinds.h"
 
 #include "oddb/OdDb2dPolyline.h"
+#include "oddb/OdDbDimension.h"
 #include "oddb/OdDbEllipse.h"
 #include "oddb/OdDbFace.h"
 #include "oddb/OdDbMText.h"
@@ -87,6 +88,15 @@ bool KindFields(JsonObject& j, const OdDbEntity* e) {
             .number("height", t->textHeight())
             .number("width", t->width())
             .integer("attachment", t->attachment());
+        return true;
+    }
+    if (const OdDbDimension* d = OdDbDimension::cast(e)) {
+        j.text("block", d->blockName().toUtf8())
+            .integer("dimType", d->dimensionType())
+            .add("defPoint", Point(d->dimLinePoint()))
+            .add("textPoint", Point(d->textPosition()))
+            .text("text", d->dimensionText().toUtf8())
+            .text("dimStyle", d->dimensionStyleName().toUtf8());
         return true;
     }
     return false;

@@ -14,6 +14,7 @@
 #include "oddb/OdDbDatabase.h"
 #include "oddb/OdDbDatabaseReactor.h"
 #include "oddb/OdDbDictionary.h"
+#include "oddb/OdDbDimension.h"
 #include "oddb/OdDbDimStyleTable.h"
 #include "oddb/OdDbDimStyleTableRecord.h"
 #include "oddb/OdDbDwgFiler.h"
