@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -208,23 +210,30 @@ int ServeDrawing(const Options& options)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     qvserve::WebSession web;
+    httplib::Server server;
+    std::atomic<bool> serving{false};
     std::promise<bool> started;
     std::thread session([&] {
         const bool ok = OpenSession(options);
         started.set_value(ok);
-        if (ok) {
-            ichost::session().setUserIo(&web);
-            ichost::session().runCommandLoop();
-            ShutDown();
+        if (!ok) {
+            web.finished();
+            return;
         }
+        ichost::session().setUserIo(&web);
+        ichost::session().runCommandLoop();
+        ShutDown();
         web.finished();
+        // QUIT or EXIT typed on the page ends the server with the session.
+        while (serving && !server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        server.stop();
     });
     if (!started.get_future().get()) {
         session.join();
         return kExitUsage;
     }
 
-    httplib::Server server;
     server.new_task_queue = [] { return new httplib::ThreadPool(1); };  // one request at a time
     server.set_payload_max_length(kMaxBody);
     AddRoutes(server, web);
@@ -248,7 +257,9 @@ int ServeDrawing(const Options& options)
     } else {
         const bool v6 = options.host.find(':') != std::string::npos;
         std::cout << "http://" << (v6 ? "[" + options.host + "]" : options.host) << ":" << port << "/" << std::endl;
+        serving = true;
         server.listen_after_bind();
+        serving = false;
     }
     web.stop();
     session.join();

@@ -69,4 +69,13 @@ with Served() as s:
     s.process.terminate()
     check(s.process.wait(timeout=20) == 0, "SIGTERM ends the server cleanly")
 
+# QUIT typed on the page ends the session and the server with it.
+with Served() as s:
+    _, a = s.json("/api/input", {"line": "QUIT"})
+    check(a["ended"], "the session has ended: %r" % a)
+    try:
+        check(s.process.wait(timeout=20) == 0, "the server stops with its session")
+    except subprocess.TimeoutExpired:
+        check(False, "the server stops with its session")
+
 finish()
