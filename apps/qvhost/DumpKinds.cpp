@@ -5,6 +5,7 @@
 #include "oddb/OdDb2dPolyline.h"
 #include "oddb/OdDbDimension.h"
 #include "oddb/OdDbEllipse.h"
+#include "oddb/OdDbHatch.h"
 #include "oddb/OdDbFace.h"
 #include "oddb/OdDbMText.h"
 #include "oddb/OdDbSolid.h"
@@ -97,6 +98,20 @@ bool KindFields(JsonObject& j, const OdDbEntity* e) {
             .add("textPoint", Point(d->textPosition()))
             .text("text", d->dimensionText().toUtf8())
             .text("dimStyle", d->dimensionStyleName().toUtf8());
+        return true;
+    }
+    if (const OdDbHatch* h = OdDbHatch::cast(e)) {
+        std::vector<std::string> loops;
+        for (const auto& loop : h->loops()) {
+            std::vector<std::string> pts;
+            for (const OdGePoint2d& p : loop) pts.push_back("[" + JsonNumber(p.x) + "," + JsonNumber(p.y) + "]");
+            loops.push_back(JsonArray(pts));
+        }
+        j.text("pattern", h->patternName().toUtf8())
+            .boolean("solid", h->isSolidFill())
+            .number("elevation", h->elevation())
+            .add("loops", JsonArray(loops))
+            .integer("patternLines", static_cast<long long>(h->patternLines().size()));
         return true;
     }
     return false;

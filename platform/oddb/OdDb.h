@@ -23,6 +23,7 @@
 #include "oddb/OdDbFace.h"
 #include "oddb/OdDbFileFormat.h"
 #include "oddb/OdDbGroup.h"
+#include "oddb/OdDbHatch.h"
 #include "oddb/OdDbHandle.h"
 #include "oddb/OdDbHostAppServices.h"
 #include "oddb/OdDbLayerTable.h"
