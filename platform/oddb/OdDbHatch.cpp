@@ -295,9 +295,17 @@ std::vector<double> crossings(const std::vector<std::vector<OdGePoint2d>>& loops
     return ts;
 }
 
-// Lines of a pattern family more than this many across the boundary are not drawn.
+// Lines of a pattern family more than this many across the boundary are not
+// drawn; the work of a picture (lines or rows of fill times edges) is bounded.
 constexpr long kMaxLines = 20000;
 constexpr long kMaxDashes = 200000;
+constexpr double kMaxWork = 5e7;
+
+size_t edgeCount(const std::vector<std::vector<OdGePoint2d>>& loops) {
+    size_t n = 0;
+    for (const auto& l : loops) n += l.size();
+    return n;
+}
 
 }  // namespace
 
@@ -305,6 +313,8 @@ void OdDbHatch::patternSegments(std::vector<OdGePoint3d>& ends) const {
     assertReadEnabled();
     if (m_solid || m_loops.empty()) return;
     long dashesLeft = kMaxDashes;
+    double work = 0;
+    const double edges = static_cast<double>(edgeCount(m_loops));
     for (const PatternLine& l : m_lines) {
         const OdGeVector2d u(std::cos(l.angle), std::sin(l.angle)), n(-u.y, u.x);
         const double spacing = l.offset.dotProduct(n);
@@ -320,6 +330,8 @@ void OdDbHatch::patternSegments(std::vector<OdGePoint3d>& ends) const {
         double k0 = (lo - b) / spacing, k1 = (hi - b) / spacing;
         if (k0 > k1) std::swap(k0, k1);
         if (k1 - k0 > kMaxLines) continue;
+        work += (k1 - k0 + 1) * edges;
+        if (work > kMaxWork) break;
         double period = 0;
         for (double d : l.dashes) period += std::fabs(d);
         for (long k = static_cast<long>(std::ceil(k0)); k <= static_cast<long>(std::floor(k1)); ++k) {
@@ -371,6 +383,7 @@ void OdDbHatch::fillTrapezoids(std::vector<OdGePoint3d>& corners) const {
         }
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    if (static_cast<double>(ys.size()) * static_cast<double>(edges.size()) > kMaxWork) return;
     auto xAt = [](const Edge& e, double y) { return e.a.x + (e.b.x - e.a.x) * (y - e.a.y) / (e.b.y - e.a.y); };
     // Between two heights of the vertices no edge begins or ends: the area
     // inside is a row of trapezoids.
@@ -400,6 +413,13 @@ bool OdDbHatch::worldDraw(OdGiWorldDraw* wd) const {
         const OdGiFillType fill = traits.fillType();
         traits.setFillType(kOdGiFillAlways);
         for (size_t i = 0; i + 3 < pts.size(); i += 4) wd->geometry().polygon(4, &pts[i]);
+        // Too large a boundary for rows of fill: each loop filled as it stands.
+        if (pts.empty())
+            for (const auto& loop : m_loops) {
+                std::vector<OdGePoint3d> outline;
+                for (const OdGePoint2d& p : loop) outline.push_back(toWorld(p));
+                wd->geometry().polygon(static_cast<std::int32_t>(outline.size()), outline.data());
+            }
         traits.setFillType(fill);
         return true;
     }

@@ -47,7 +47,7 @@ public:
     void setTags(std::vector<Tag> tags, const OdGeVector3d& normal);
 
     // The pattern's line segments (or, filled solid, its fill as trapezoids:
-    // four corners each), in the world.
+    // four corners each; none for a boundary of too many corners), in the world.
     void patternSegments(std::vector<OdGePoint3d>& ends) const;
     void fillTrapezoids(std::vector<OdGePoint3d>& corners) const;
 

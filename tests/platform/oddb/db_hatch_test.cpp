@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "db_testing.h"
+#include "oddb/gi/OdGiPrimitiveRecorder.h"
 
 namespace {
 
@@ -136,6 +137,30 @@ TEST(Hatch, MovesBoundaryAndPatternAndRefusesOtherTransforms) {
     EXPECT_EQ(seen[0], (std::pair<int, double>{10, 0}));
     EXPECT_EQ(h->transformBy(OdGeMatrix3d::rotation(0.5, OdGeVector3d::kZAxis)), eNotApplicable);
     EXPECT_EQ(h->transformBy(OdGeMatrix3d::scaling(2)), eNotApplicable);
+}
+
+TEST(Hatch, ALargeBoundaryIsFilledLoopByLoop) {
+    // A polygon of 20,000 corners: rows of fill would cost too much.
+    std::deque<std::string> values;
+    Tags t = join({kHead, {{2, "SOLID"}, {70, "1"}, {71, "0"}, {91, "1"}, {92, "2"}, {72, "0"}, {73, "1"},
+                           {93, "20000"}}});
+    for (int i = 0; i < 20000; ++i) {
+        const double a = Oda2PI * i / 20000;
+        values.push_back(std::to_string(10 * std::cos(a)));
+        t.push_back({10, values.back().c_str()});
+        values.push_back(std::to_string(10 * std::sin(a)));
+        t.push_back({20, values.back().c_str()});
+    }
+    OdDbHatchPtr h = hatch(t);
+    ASSERT_EQ(h->loops().size(), 1u);
+    std::vector<OdGePoint3d> quads;
+    h->fillTrapezoids(quads);
+    EXPECT_TRUE(quads.empty());
+    OdGiPrimitiveRecorder rec;
+    h->worldDraw(&rec);
+    ASSERT_EQ(rec.primitives().size(), 1u);
+    EXPECT_EQ(rec.primitives()[0].kind, OdGiPrimitive::kPolygon);
+    EXPECT_EQ(rec.primitives()[0].points.size(), 20000u);
 }
 
 TEST(Hatch, ABoundaryThatDoesNotReadShowsNothingAndKeepsItsTags) {
