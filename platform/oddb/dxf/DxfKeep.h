@@ -110,8 +110,12 @@ struct KeptFile {
   };
   std::unordered_map<uint64_t, BlockEnds> blocks;
   // Application groups ({ACAD_REACTORS ... }, {ACAD_XDICTIONARY ... }) of
-  // entities the database models, by entity handle.
+  // entities and table records the database models, by their handle.
   std::unordered_map<uint64_t, std::vector<RawTag>> appGroups;
+  // Tags of a modelled table record (LAYER, LTYPE, STYLE, DIMSTYLE, APPID)
+  // that the database does not take, in order, by record handle; its
+  // extended data is the record's own.
+  std::unordered_map<uint64_t, std::vector<RawTag>> recordTails;
   // SEQEND handles of block references with attributes, by reference handle.
   std::unordered_map<uint64_t, uint64_t> seqends;
   // Objects the database does not model, in file order (those a modelled

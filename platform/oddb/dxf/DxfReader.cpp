@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <initializer_list>
 #include <set>
 
 #include "oddb/OdDb.h"
@@ -244,6 +245,7 @@ private:
       if (!c_.freeHandle(h).isNull()) db_.setHandseed(OdDbHandle(h));
       p->id = t->add(p->object);
       c_.remember(h, p->id);
+      keepAppGroups(*p->record, static_cast<OdUInt64>(p->id.getHandle()));
       if (p->kind == ReadCtx::kBlocks) keepBlockRecordTail(*p->record, p->id);
       if (p->kind >= 0) c_.nameRecord(p->kind, p->name, p->id);
       p->object = nullptr;
@@ -257,7 +259,66 @@ private:
       else if (OdDbLinetypeTableRecord* l = OdDbLinetypeTableRecord::cast(o.get())) fillLinetype(l, r);
       else if (OdDbTextStyleTableRecord* st = OdDbTextStyleTableRecord::cast(o.get())) fillStyle(st, r);
       else if (OdDbDimStyleTableRecord* d = OdDbDimStyleTableRecord::cast(o.get())) fillDimStyle(d, r);
+      if (!OdDbBlockTableRecord::cast(o.get())) keepRecordRest(o.get(), r);
     }
+  }
+
+  // The codes a modelled table record's fields are read from, beyond its
+  // handle, owner, subclass markers, name and flags.
+  static bool takenCode(std::string_view type, int code) {
+    auto in = [code](std::initializer_list<int> codes) { return std::find(codes.begin(), codes.end(), code) != codes.end(); };
+    if (type == "LAYER") return in({62, 420, 6, 290, 370});
+    // A complex linetype's shape and text elements stay with the dashes the database writes.
+    if (type == "LTYPE") return in({3, 72, 73, 40, 49, 74, 75, 340, 46, 50, 44, 45, 9});
+    if (type == "STYLE") return in({40, 41, 42, 50, 71, 3, 4});
+    if (type == "DIMSTYLE") return in({40, 41, 140, 340});
+    return false;
+  }
+
+  // What a modelled table record holds beyond the database's fields: its
+  // other tags, kept in order, and its extended data, made the record's own.
+  void keepRecordRest(OdDbObject* o, const Record& r) {
+    std::vector<RawTag> tail;
+    bool handleSeen = false, ownerSeen = false, nameSeen = false, flagsSeen = false;
+    for (size_t i = 0; i < r.tags.size(); ++i) {
+      const Tag& t = r.tags[i];
+      if (t.code == 102) {
+        // Application groups are kept with the record's head.
+        if (!t.trimmed().empty() && t.trimmed().front() == '{')
+          while (i + 1 < r.tags.size() && !(r.tags[i + 1].code == 102 && r.tags[i + 1].trimmed() == "}")) ++i;
+        if (i + 1 < r.tags.size()) ++i;
+        continue;
+      }
+      if (t.code == 1001) {
+        OdResBufPtr xd = readXData(r.tags, i, c_.codec);
+        if (!xd.isNull()) {
+          for (OdResBuf* rb = xd.get(); rb; rb = rb->next().get())
+            if (rb->restype() == 1001) c_.regApp(rb->getString().str());
+          o->setXData(xd);
+        }
+        break;
+      }
+      if ((t.code == 5 || t.code == 105) && !handleSeen) {
+        handleSeen = true;
+        continue;
+      }
+      if (t.code == 330 && !ownerSeen) {
+        ownerSeen = true;
+        continue;
+      }
+      // The name and the flags are the first 2 and 70; a later one is a field of its own.
+      if (t.code == 2 && !nameSeen) {
+        nameSeen = true;
+        continue;
+      }
+      if (t.code == 70 && !flagsSeen) {
+        flagsSeen = true;
+        continue;
+      }
+      if (t.code == 100 || takenCode(r.type, t.code)) continue;
+      tail.push_back(rawTag(t));
+    }
+    if (!tail.empty()) kept_.recordTails[static_cast<OdUInt64>(o->handle())] = std::move(tail);
   }
 
   // A block record's tags after its name (its layout, units, preview ...).
@@ -492,7 +553,9 @@ private:
   }
 
   // The record's application groups (its reactors, its extension dictionary).
-  void keepAppGroups(const Record& r, const OdDbObject* o) {
+  void keepAppGroups(const Record& r, const OdDbObject* o) { keepAppGroups(r, static_cast<OdUInt64>(o->handle())); }
+
+  void keepAppGroups(const Record& r, uint64_t handle) {
     std::vector<RawTag> groups;
     bool inside = false;
     for (const Tag& t : r.tags) {
@@ -501,7 +564,7 @@ private:
       if (t.code == 102 && t.trimmed() == "}") inside = false;
     }
     if (inside) groups.push_back(RawTag{102, "}"});
-    if (!groups.empty()) kept_.appGroups[static_cast<OdUInt64>(o->handle())] = std::move(groups);
+    if (!groups.empty()) kept_.appGroups[handle] = std::move(groups);
   }
 
   // Adds an object through add() under the file's handle when that is free.

@@ -8,6 +8,7 @@
 #include "oddb/dxf/DxfKeep.h"
 #include "oddb/dxf/DxfProxies.h"
 #include "oddb/dxf/DxfReader.h"
+#include "oddb/dxf/DxfXData.h"
 #include "oddb/dxf/ProxyGraphicsGi.h"
 
 namespace dxf {
@@ -221,11 +222,37 @@ private:
     current_ = h;
     w.raw(0, type);
     w.handle(handleCode, h);
+    writeAppGroups(w, h);
     w.handle(330, table);
     w.raw(100, "AcDbSymbolTableRecord");
     w.raw(100, subclass);
     w.text(2, name);
     w.integer(70, flags);
+  }
+
+  void writeAppGroups(TagWriter& w, uint64_t h) const {
+    auto it = kept_.appGroups.find(h);
+    if (it != kept_.appGroups.end())
+      for (const RawTag& t : it->second) w.raw(t.code, t.value);
+  }
+
+  // The record's tags the database does not hold, first, when it has one of a code.
+  const RawTag* keptTag(const OdDbObject* r, int code) const {
+    auto it = kept_.recordTails.find(hnd(r));
+    if (it == kept_.recordTails.end()) return nullptr;
+    for (const RawTag& t : it->second)
+      if (t.code == code) return &t;
+    return nullptr;
+  }
+
+  // After a table record's own fields: the tags it was read with that the
+  // database does not hold, then its extended data.
+  void writeRecordRest(WriteCtx& c, const OdDbObject* r) {
+    auto it = kept_.recordTails.find(hnd(r));
+    if (it != kept_.recordTails.end())
+      for (const RawTag& t : it->second) c.w.raw(t.code, t.value);
+    OdResBufPtr xd = r->xData();
+    if (!xd.isNull()) writeXData(c.w, xd);
   }
 
   std::vector<OdDbSymbolTableRecordPtr> records(OdDbObjectId tableId) {
@@ -299,6 +326,7 @@ private:
         w.real(49, l->dashLengthAt(i));
         w.integer(74, 0);
       }
+      writeRecordRest(c, l);
     }
     w.raw(0, "ENDTAB");
 
@@ -316,7 +344,8 @@ private:
       w.text(6, lt.empty() ? L"Continuous" : lt);
       if (!l->isPlottable()) w.integer(290, 0);
       w.integer(370, l->lineWeight());
-      w.handle(390, 0);
+      if (!keptTag(l, 390)) w.handle(390, 0);
+      writeRecordRest(c, l);
     }
     w.raw(0, "ENDTAB");
 
@@ -334,6 +363,7 @@ private:
       w.real(42, st->priorSize());
       w.text(3, st->fileName().str());
       w.text(4, st->bigFontFileName().str());
+      writeRecordRest(c, st);
     }
     w.raw(0, "ENDTAB");
 
@@ -345,8 +375,10 @@ private:
 
     auto apps = records(db_.getRegAppTableId());
     tableHead(c, "APPID", hnd(db_.getRegAppTableId()), static_cast<unsigned>(apps.size()));
-    for (auto& r : apps)
+    for (auto& r : apps) {
       recordHead(c, "APPID", "AcDbRegAppTableRecord", hnd(r.get()), hnd(db_.getRegAppTableId()), r->getName().str(), 0);
+      writeRecordRest(c, r.get());
+    }
     w.raw(0, "ENDTAB");
 
     auto dims = records(db_.getDimStyleTableId());
@@ -359,6 +391,7 @@ private:
       w.real(41, d->dimasz());
       w.real(140, d->dimtxt());
       if (!d->dimtxsty().isNull()) w.handle(340, hnd(d->dimtxsty()));
+      writeRecordRest(c, d);
     }
     w.raw(0, "ENDTAB");
 
@@ -367,6 +400,7 @@ private:
     for (auto& r : blocks) {
       c.w.raw(0, "BLOCK_RECORD");
       c.w.handle(5, hnd(r.get()));
+      writeAppGroups(c.w, hnd(r.get()));
       c.w.handle(330, hnd(db_.getBlockTableId()));
       c.w.raw(100, "AcDbSymbolTableRecord");
       c.w.raw(100, "AcDbBlockTableRecord");
