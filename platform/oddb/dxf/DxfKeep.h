@@ -116,6 +116,9 @@ struct KeptFile {
   // that the database does not take, in order, by record handle; its
   // extended data is the record's own.
   std::unordered_map<uint64_t, std::vector<RawTag>> recordTails;
+  // A complex linetype's dash tags with their shape and text elements, by
+  // record handle; written in place of the plain dashes while these match.
+  std::unordered_map<uint64_t, std::vector<RawTag>> linetypeElements;
   // SEQEND handles of block references with attributes, by reference handle.
   std::unordered_map<uint64_t, uint64_t> seqends;
   // Objects the database does not model, in file order (those a modelled

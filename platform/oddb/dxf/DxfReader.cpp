@@ -319,6 +319,22 @@ private:
       tail.push_back(rawTag(t));
     }
     if (!tail.empty()) kept_.recordTails[static_cast<OdUInt64>(o->handle())] = std::move(tail);
+    if (r.type == "LTYPE") keepLinetypeElements(o, r);
+  }
+
+  // The dashes of a linetype with shape or text elements, as read.
+  void keepLinetypeElements(const OdDbObject* o, const Record& r) {
+    std::vector<RawTag> dashes;
+    bool complex = false;
+    for (const Tag& t : r.tags) {
+      if (t.code == 1001) break;
+      if (t.code == 49 || t.code == 74 || t.code == 75 || t.code == 340 || t.code == 46 || t.code == 50 ||
+          t.code == 44 || t.code == 45 || t.code == 9) {
+        dashes.push_back(rawTag(t));
+        complex = complex || (t.code != 49 && t.code != 74) || (t.code == 74 && t.toInt() != 0);
+      }
+    }
+    if (complex) kept_.linetypeElements[static_cast<OdUInt64>(o->handle())] = std::move(dashes);
   }
 
   // A block record's tags after its name (its layout, units, preview ...).

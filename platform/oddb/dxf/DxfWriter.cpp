@@ -245,6 +245,21 @@ private:
     return nullptr;
   }
 
+  // The linetype's dashes with their shape and text elements as read, while
+  // the dashes are still those; null otherwise.
+  const std::vector<RawTag>* linetypeElements(const OdDbLinetypeTableRecord* l) const {
+    auto it = kept_.linetypeElements.find(hnd(l));
+    if (it == kept_.linetypeElements.end()) return nullptr;
+    int n = 0;
+    for (const RawTag& t : it->second) {
+      if (t.code != 49) continue;
+      double v = 0;
+      if (n >= l->numDashes() || !parseDouble(t.value, v) || v != l->dashLengthAt(n)) return nullptr;
+      ++n;
+    }
+    return n == l->numDashes() ? &it->second : nullptr;
+  }
+
   // After a table record's own fields: the tags it was read with that the
   // database does not hold, then its extended data.
   void writeRecordRest(WriteCtx& c, const OdDbObject* r) {
@@ -322,9 +337,13 @@ private:
       w.integer(72, 65);
       w.integer(73, l->numDashes());
       w.real(40, l->patternLength());
-      for (int i = 0; i < l->numDashes(); ++i) {
-        w.real(49, l->dashLengthAt(i));
-        w.integer(74, 0);
+      if (const std::vector<RawTag>* kept = linetypeElements(l)) {
+        for (const RawTag& t : *kept) w.raw(t.code, t.value);
+      } else {
+        for (int i = 0; i < l->numDashes(); ++i) {
+          w.real(49, l->dashLengthAt(i));
+          w.integer(74, 0);
+        }
       }
       writeRecordRest(c, l);
     }

@@ -2,7 +2,8 @@
 """Table records keep what the database does not hold: ezdxf writes R2000 and
 R2018 drawings whose layer, linetype, text style, dimension style and
 application carry extended data, reactors, an extension dictionary and handle
-codes of their own (plot style, material, visual style, dimension blocks);
+codes of their own (plot style, material, visual style, dimension blocks),
+and a complex linetype keeps its text element among its dashes;
 each is opened and saved with no command run. ezdxf then finds every such
 record with the same attributes, extended data, reactors and extension
 dictionary, the raw file holds each of its group codes as often as the source
@@ -19,7 +20,7 @@ from qvtest import check  # noqa: E402
 APP = "KEEPAPP"
 
 # (table, record name): the records the drawing dresses up.
-RECORDS = [("layers", "WALLS"), ("linetypes", "KEPTLINE"), ("styles", "NOTE"),
+RECORDS = [("layers", "WALLS"), ("linetypes", "KEPTLINE"), ("linetypes", "GASLINE"), ("styles", "NOTE"),
            ("dimstyles", "DIMKEPT"), ("appids", APP)]
 
 
@@ -27,6 +28,9 @@ def drawing(version):
     doc = ezdxf.new(version)
     doc.appids.new(APP)
     doc.linetypes.new("KEPTLINE", dxfattribs={"description": "kept __ .", "pattern": [1.5, 1.0, -0.5]})
+    # A complex linetype: a text element between its dashes.
+    doc.linetypes.new("GASLINE", dxfattribs={"description": "gas", "length": 1.0, "pattern":
+                                             'A,.5,-.2,["GAS",STANDARD,S=.1,U=0.0,X=-0.1,Y=-.05],-.25'})
     doc.styles.new("NOTE", dxfattribs={"font": "simplex.shx", "height": 2.5, "width": 0.8})
     dim = doc.dimstyles.new("DIMKEPT")
     dim.dxf.dimtxt = 3.5
@@ -47,6 +51,8 @@ def drawing(version):
     anchor = msp.add_line((0, 0), (1, 1), dxfattribs={"layer": "WALLS"})
     for n, (table, name) in enumerate(RECORDS):
         rec = getattr(doc, table).get(name)
+        if table == "linetypes" and name == "GASLINE":
+            continue
         rec.set_xdata(APP, [(1000, "%s %s" % (table, name)), (1040, 1.5 + n), (1070, n),
                             (1005, anchor.dxf.handle), (1010, (n, 2.0, 3.0))])
         rec.set_reactors([anchor.dxf.handle])
@@ -101,6 +107,8 @@ def compare(version, src_path, out_path):
         if b is None:
             continue
         fa, fb = facts(a), facts(b)
+        if table == "linetypes":
+            fa["pattern"], fb["pattern"] = list(a.pattern_tags.tags), list(b.pattern_tags.tags)
         for key in fa:
             check(fa[key] == fb[key], "%s %s %s %s: %r written as %r" % (version, table, name, key, fa[key], fb[key]))
         h = fa["handle"].upper()
