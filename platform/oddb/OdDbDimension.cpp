@@ -231,15 +231,6 @@ bool modelled(int code) {
 }
 bool planar(int code) { return code == 11 || code == 12 || code == 16; }
 
-// Codes of the entity's common part, which the head of every entity writes.
-bool commonCode(int code) {
-    switch (code) {
-        case 5: case 330: case 67: case 410: case 8: case 6: case 62: case 420: case 430: case 440:
-        case 370: case 48: case 60: case 102: case 347: case 390: case 284: case 92: case 310: case 160:
-            return true;
-        default: return false;
-    }
-}
 
 // The subclass of a dimension kind (group 70, low bits), for files without
 // subclass markers.
@@ -265,7 +256,7 @@ void readDimension(OdDbEntity* e, const dxf::Record& r, dxf::ReadCtx& c) {
     for (size_t i = 0; i < r.tags.size(); ++i) {
         const dxf::Tag& t = r.tags[i];
         if (t.code == 100 && t.trimmed() == "AcDbEntity") continue;
-        if (t.code >= 1000 || commonCode(t.code)) {
+        if (t.code >= 1000 || dxf::isCommonPartCode(t.code)) {
             if (!dxf::readCommonTag(e, r, i, c)) break;
             continue;
         }

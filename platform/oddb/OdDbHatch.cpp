@@ -479,14 +479,6 @@ OdResult OdDbHatch::dwgInFields(OdDbDwgFiler* f) {
 // ---- DXF: the record's own tags as read; the plane's normal 210.
 namespace {
 
-bool commonCode(int code) {
-    switch (code) {
-        case 5: case 330: case 67: case 410: case 8: case 6: case 62: case 420: case 430: case 440:
-        case 370: case 48: case 60: case 102: case 347: case 390: case 284: case 92: case 310: case 160:
-            return true;
-        default: return false;
-    }
-}
 
 void readHatch(OdDbEntity* e, const dxf::Record& r, dxf::ReadCtx& c) {
     std::vector<OdDbHatch::Tag> tags;
@@ -498,7 +490,7 @@ void readHatch(OdDbEntity* e, const dxf::Record& r, dxf::ReadCtx& c) {
             own = own || t.trimmed() != "AcDbEntity";
             if (!own) continue;
         }
-        if (t.code >= 1000 || (!own && commonCode(t.code)) ||
+        if (t.code >= 1000 || (!own && dxf::isCommonPartCode(t.code)) ||
             (own && (t.code == 8 || t.code == 62 || t.code == 420 || t.code == 6 || t.code == 370))) {
             if (!dxf::readCommonTag(e, r, i, c)) break;
             continue;

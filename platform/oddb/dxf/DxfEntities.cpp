@@ -510,6 +510,15 @@ bool readCommonTag(OdDbEntity* e, const Record& r, size_t& i, ReadCtx& c) {
   }
 }
 
+bool isCommonPartCode(int code) {
+  switch (code) {
+    case 5: case 330: case 67: case 410: case 8: case 6: case 62: case 420: case 430: case 440:
+    case 370: case 48: case 60: case 102: case 347: case 390: case 284: case 92: case 310: case 160:
+      return true;
+    default: return false;
+  }
+}
+
 void writeEntityHead(const OdDbEntity* e, const char* dxfName, WriteCtx& c, uint64_t owner) {
   TagWriter& w = c.w;
   w.raw(0, dxfName);

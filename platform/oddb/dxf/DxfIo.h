@@ -132,6 +132,9 @@ void writeThickness(TagWriter& w, double t);            // 39 unless 0
 // The group codes every entity has (layer, colour, linetype ...) and its
 // extended data; answers false for a tag that is not one of them.
 bool readCommonTag(OdDbEntity* e, const Record& r, size_t& i, ReadCtx& c);
+// Whether a code belongs to the common part before an entity's own subclass
+// (where 92 and 310 are its proxy graphics, 330 its owner).
+bool isCommonPartCode(int code);
 // 0, 5, 330, AcDbEntity and its properties.
 void writeEntityHead(const OdDbEntity* e, const char* dxfName, WriteCtx& c, uint64_t owner);
 void writeEntityTail(const OdDbEntity* e, WriteCtx& c);
