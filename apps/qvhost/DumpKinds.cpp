@@ -3,10 +3,12 @@
 #include "DumpKinds.h"
 
 #include "oddb/OdDb2dPolyline.h"
+#include "oddb/OdDb3dPolyline.h"
 #include "oddb/OdDbDimension.h"
 #include "oddb/OdDbEllipse.h"
 #include "oddb/OdDbHatch.h"
 #include "oddb/OdDbFace.h"
+#include "oddb/OdDbLeader.h"
 #include "oddb/OdDbMText.h"
 #include "oddb/OdDbSolid.h"
 #include "oddb/OdDbSpline.h"
@@ -112,6 +114,21 @@ bool KindFields(JsonObject& j, const OdDbEntity* e) {
             .number("elevation", h->elevation())
             .add("loops", JsonArray(loops))
             .integer("patternLines", static_cast<long long>(h->patternLines().size()));
+        return true;
+    }
+    if (const OdDb3dPolyline* p = OdDb3dPolyline::cast(e)) {
+        std::vector<std::string> verts;
+        for (unsigned i = 0; i < p->numVerts(); ++i) verts.push_back(Point(p->vertexAt(i).position));
+        j.text("polyType", "3d").boolean("closed", p->isClosed()).add("vertices", JsonArray(verts));
+        return true;
+    }
+    if (const OdDbLeader* l = OdDbLeader::cast(e)) {
+        std::vector<std::string> verts;
+        for (int i = 0; i < l->numVertices(); ++i) verts.push_back(Point(l->vertexAt(i)));
+        j.add("vertices", JsonArray(verts))
+            .boolean("arrowHead", l->hasArrowHead())
+            .boolean("splined", l->isSplined())
+            .text("dimStyle", l->dimensionStyle().toUtf8());
         return true;
     }
     return false;

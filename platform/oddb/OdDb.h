@@ -2,6 +2,7 @@
 // Everything public of the drawing database.
 #include "oddb/OdArray.h"
 #include "oddb/OdDb2dPolyline.h"
+#include "oddb/OdDb3dPolyline.h"
 #include "oddb/OdCmColor.h"
 #include "oddb/OdDbArc.h"
 #include "oddb/OdDbAttribute.h"
@@ -30,6 +31,7 @@
 #include "oddb/OdDbLayerTableRecord.h"
 #include "oddb/OdDbLine.h"
 #include "oddb/OdDbLinetypeTable.h"
+#include "oddb/OdDbLeader.h"
 #include "oddb/OdDbLinetypeTableRecord.h"
 #include "oddb/OdDbMText.h"
 #include "oddb/OdDbObject.h"

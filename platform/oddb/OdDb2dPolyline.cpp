@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "oddb/OdDb3dPolyline.h"
 #include "oddb/OdDbClassImpl.h"
 #include "oddb/OdDbDatabase.h"
 #include "oddb/OdDbDwgFiler.h"
 #include "oddb/OdDbGeomUtil.h"
 #include "oddb/dxf/DxfIo.h"
+#include "oddb/dxf/DxfStructure.h"
 
 ODDB_DEFINE_MEMBERS(OdDb2dPolyline, OdDbCurve, L"POLYLINE")
 
@@ -208,6 +210,15 @@ OdResult OdDb2dPolyline::dwgInFields(OdDbDwgFiler* f) {
     return f->filerStatus();
 }
 
+// POLYLINE stands for the 2D polyline and the 3D kinds; each reads itself.
+OdDbEntityPtr OdDb2dPolyline::kindFor(const dxf::Record& r) {
+    const dxf::Tag* f = r.find(70);
+    const int flags = f ? static_cast<int>(f->toInt()) : 0;
+    if (flags & (16 | 64)) return OdDbEntityPtr();  // meshes are kept as read
+    if (flags & 8) return OdDb3dPolyline::createObject();
+    return OdDb2dPolyline::createObject();
+}
+
 // ---- DXF: POLYLINE, its VERTEX records and SEQEND
 namespace {
 
@@ -244,13 +255,6 @@ void read2d(OdDbEntity* e, const dxf::Record& r, dxf::ReadCtx& c) {
     p->setPolyType(type);
 }
 
-// A vertex's handle is kept when no object of the drawing has it.
-OdUInt64 keptHandle(const dxf::Record& r, dxf::ReadCtx& c) {
-    const dxf::Tag* h = r.find(5);
-    if (!h) return 0;
-    return static_cast<OdUInt64>(c.freeHandle(h->toHandle()));
-}
-
 size_t read2dVertices(OdDbEntity* e, const std::vector<dxf::Record>& recs, size_t from, size_t to, dxf::ReadCtx& c) {
     OdDb2dPolyline* p = static_cast<OdDb2dPolyline*>(e);
     size_t k = from;
@@ -259,7 +263,7 @@ size_t read2dVertices(OdDbEntity* e, const std::vector<dxf::Record>& recs, size_
         OdDb2dPolyline::Vertex v;
         v.startWidth = p->defaultStartWidth();
         v.endWidth = p->defaultEndWidth();
-        v.fileHandle = keptHandle(r, c);
+        v.fileHandle = dxf::keptHandle(r, c);
         for (size_t i = 0; i < r.tags.size(); ++i) {
             const dxf::Tag& t = r.tags[i];
             switch (t.code) {
@@ -280,7 +284,7 @@ size_t read2dVertices(OdDbEntity* e, const std::vector<dxf::Record>& recs, size_
         p->appendVertex(v);
     }
     if (k < to && recs[k].type == "SEQEND") {
-        p->setSeqendFileHandle(keptHandle(recs[k], c));
+        p->setSeqendFileHandle(dxf::keptHandle(recs[k], c));
         ++k;
     }
     return k;
@@ -307,13 +311,6 @@ void write2d(const OdDbEntity* e, dxf::WriteCtx& c) {
     dxf::writeNormal(w, p->normal());
 }
 
-// The handle read with a vertex when it is still free, else a new one.
-uint64_t handleFor(OdUInt64 kept, dxf::WriteCtx& c) {
-    if (kept && kept < static_cast<OdUInt64>(c.db.handseed()) && c.db.getOdDbObjectId(OdDbHandle(kept)).isNull())
-        return kept;
-    return c.extraHandle();
-}
-
 void write2dVertices(const OdDbEntity* e, dxf::WriteCtx& c) {
     const OdDb2dPolyline* p = static_cast<const OdDb2dPolyline*>(e);
     dxf::TagWriter& w = c.w;
@@ -323,7 +320,7 @@ void write2dVertices(const OdDbEntity* e, dxf::WriteCtx& c) {
     for (unsigned i = 0; i < p->numVerts(); ++i) {
         const OdDb2dPolyline::Vertex& v = p->vertexAt(i);
         w.raw(0, "VERTEX");
-        w.handle(5, handleFor(v.fileHandle, c));
+        w.handle(5, dxf::handleFor(v.fileHandle, c));
         w.handle(330, owner);
         w.raw(100, "AcDbEntity");
         w.text(8, layer);
@@ -339,22 +336,15 @@ void write2dVertices(const OdDbEntity* e, dxf::WriteCtx& c) {
         if (v.flags & OdDb2dPolyline::kTangent) w.real(50, v.tangent * 180 / kPi);
     }
     w.raw(0, "SEQEND");
-    w.handle(5, handleFor(p->seqendFileHandle(), c));
+    w.handle(5, dxf::handleFor(p->seqendFileHandle(), c));
     w.handle(330, owner);
     w.raw(100, "AcDbEntity");
     w.text(8, layer);
 }
 
-// POLYLINE stands for the 2D polyline and for the 3D kinds; each reads itself.
-OdDbEntityPtr polylineFor(const dxf::Record& r) {
-    const dxf::Tag* f = r.find(70);
-    const int flags = f ? static_cast<int>(f->toInt()) : 0;
-    if (flags & (k3d | kMesh | kPolyface)) return OdDbEntityPtr();
-    return OdDb2dPolyline::createObject();
-}
-
 const dxf::EntityTypeRegistration kPolyline2d({"POLYLINE", [] { return OdDb2dPolyline::desc(); },
                                                [] { return OdDbEntityPtr(OdDb2dPolyline::createObject()); }, read2d,
-                                               write2d, polylineFor, read2dVertices, write2dVertices});
+                                               write2d, OdDb2dPolyline::kindFor, read2dVertices,
+                                               write2dVertices});
 
 }  // namespace

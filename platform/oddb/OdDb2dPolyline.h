@@ -7,6 +7,10 @@
 #include "oddb/OdDbCurve.h"
 #include "oddb/OdDbPolyline.h"
 
+namespace dxf {
+struct Record;
+}
+
 class OdDb2dPolyline : public OdDbCurve {
     ODRX_DECLARE_MEMBERS(OdDb2dPolyline);
 
@@ -49,6 +53,9 @@ public:
     // The handle of the closing SEQEND as read (0 for none).
     OdUInt64 seqendFileHandle() const { return m_seqendHandle; }
     void setSeqendFileHandle(OdUInt64 h) { m_seqendHandle = h; }
+
+    // The kind a POLYLINE record of the file is (2D or 3D); null for meshes.
+    static OdDbEntityPtr kindFor(const dxf::Record& r);
 
     // The figure as a lightweight polyline (the drawn vertices, not the frame).
     OdDbPolylinePtr asPolyline() const;

@@ -172,6 +172,32 @@ KINDS += [
 ]
 
 
+KINDS += [
+    {
+        "name": "POLYLINE 3D",
+        "type": "POLYLINE",
+        "make": lambda msp: msp.add_polyline3d([(0, 0, 0), (50, 0, 10), (50, 40, 20), (0, 40, 5)], close=True),
+        "fields": lambda e: {"closed": e.is_closed, "vertices": [list(v.dxf.location) for v in e.vertices]},
+        "dump": lambda r: {"closed": r["closed"], "vertices": r["vertices"]},
+        "on": (50, 20),
+        "off": (25, 20),
+        "box": centre_line_box,
+    },
+    {
+        "name": "LEADER with its arrow",
+        "type": "LEADER",
+        "make": lambda msp: msp.add_leader([(0, 0), (30, 30), (60, 30)]),
+        "fields": lambda e: {"vertices": [list(v) for v in e.vertices], "arrowHead": bool(e.dxf.has_arrowhead)},
+        "dump": lambda r: {"vertices": r["vertices"], "arrowHead": r["arrowHead"]},
+        "on": (45, 30),
+        "off": (45, 10),
+        # The path's box, the arrow inside it.
+        "box": lambda e: (min(v[0] for v in e.vertices), min(v[1] for v in e.vertices),
+                          max(v[0] for v in e.vertices), max(v[1] for v in e.vertices)),
+    },
+]
+
+
 def ezdxf_box(e):
     b = ezdxf.bbox.extents([e], fast=False)
     return (b.extmin.x, b.extmin.y, b.extmax.x, b.extmax.y)

@@ -435,6 +435,17 @@ void writeThickness(TagWriter& w, double t) {
   if (t != 0) w.real(39, t);
 }
 
+uint64_t keptHandle(const Record& r, ReadCtx& c) {
+  const Tag* h = r.find(5);
+  return h ? static_cast<OdUInt64>(c.freeHandle(h->toHandle())) : 0;
+}
+
+uint64_t handleFor(uint64_t kept, WriteCtx& c) {
+  if (kept && kept < static_cast<OdUInt64>(c.db.handseed()) && c.db.getOdDbObjectId(OdDbHandle(kept)).isNull())
+    return kept;
+  return c.extraHandle();
+}
+
 namespace {
 
 // Kinds registered from their own files; a function's static, so that it is

@@ -128,6 +128,11 @@ OdGeVector3d readVector(const Record& r, size_t& i);
 void writePoint(TagWriter& w, int code, const OdGePoint3d& p);
 void writeNormal(TagWriter& w, const OdGeVector3d& n);  // 210 unless the world z
 void writeThickness(TagWriter& w, double t);            // 39 unless 0
+// Records an entity writes after its own (VERTEX, SEQEND) keep the handle
+// they were read with: the handle a record read has when no object has it
+// (else 0), and the one to write it with (the kept one while still free).
+uint64_t keptHandle(const Record& r, ReadCtx& c);
+uint64_t handleFor(uint64_t kept, WriteCtx& c);
 
 // The group codes every entity has (layer, colour, linetype ...) and its
 // extended data; answers false for a tag that is not one of them.

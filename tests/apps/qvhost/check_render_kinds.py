@@ -40,6 +40,8 @@ KINDS = [
     ("SPLINE", lambda m: m.add_open_spline([(0, 0), (30, 70), (60, -20), (100, 60)]), 0.9),
     ("SPLINE rational", lambda m: m.add_rational_spline([(0, 0), (50, 80), (100, 0)], [1, 3, 1], degree=2), 0.9),
     ("SPLINE through fit points", lambda m: m.add_spline([(0, 0), (20, 50), (50, 10), (90, 60)]), 0.9),
+    ("POLYLINE 3D", lambda m: m.add_polyline3d([(0, 0, 0), (90, 10, 30), (40, 60, 5)]), 0.9),
+    ("LEADER", lambda m: m.add_leader([(5, 5), (50, 50), (95, 50)]), 0.9),
     # Glyphs of other fonts: the lines of text lie in the same places.
     ("MTEXT", lambda m: m.add_mtext("Slab A1\\Pthe second line is longer",
                                     dxfattribs={"insert": (0, 60), "char_height": 8}), 0.6),
