@@ -319,11 +319,7 @@ void write2dVertices(const OdDbEntity* e, dxf::WriteCtx& c) {
     const bool widths = p->defaultStartWidth() != 0 || p->defaultEndWidth() != 0;
     for (unsigned i = 0; i < p->numVerts(); ++i) {
         const OdDb2dPolyline::Vertex& v = p->vertexAt(i);
-        w.raw(0, "VERTEX");
-        w.handle(5, dxf::handleFor(v.fileHandle, c));
-        w.handle(330, owner);
-        w.raw(100, "AcDbEntity");
-        w.text(8, layer);
+        dxf::writeFollowingHead(c, "VERTEX", v.fileHandle, owner, layer);
         w.raw(100, "AcDbVertex");
         w.raw(100, "AcDb2dVertex");
         w.point(10, v.position.x, v.position.y, 0);
@@ -335,11 +331,7 @@ void write2dVertices(const OdDbEntity* e, dxf::WriteCtx& c) {
         w.integer(70, v.flags);
         if (v.flags & OdDb2dPolyline::kTangent) w.real(50, v.tangent * 180 / kPi);
     }
-    w.raw(0, "SEQEND");
-    w.handle(5, dxf::handleFor(p->seqendFileHandle(), c));
-    w.handle(330, owner);
-    w.raw(100, "AcDbEntity");
-    w.text(8, layer);
+    dxf::writeFollowingHead(c, "SEQEND", p->seqendFileHandle(), owner, layer);
 }
 
 const dxf::EntityTypeRegistration kPolyline2d({"POLYLINE", [] { return OdDb2dPolyline::desc(); },

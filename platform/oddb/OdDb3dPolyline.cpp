@@ -5,6 +5,7 @@
 #include "oddb/OdDb2dPolyline.h"
 #include "oddb/OdDbClassImpl.h"
 #include "oddb/OdDbDwgFiler.h"
+#include "oddb/OdDbPointPath.h"
 #include "oddb/dxf/DxfIo.h"
 #include "oddb/gi/OdGiWorldDraw.h"
 
@@ -65,32 +66,12 @@ OdResult OdDb3dPolyline::getEndPoint(OdGePoint3d& p) const {
     return eOk;
 }
 OdResult OdDb3dPolyline::getPointAtParam(double t, OdGePoint3d& p) const {
-    const OdGePoint3dArray pts = drawn();
-    if (pts.isEmpty() || !(t >= 0) || t > pts.size() - 1) return eInvalidInput;
-    const unsigned i = std::min<unsigned>(static_cast<unsigned>(t), pts.size() - 1);
-    p = i + 1 < pts.size() ? pts[i] + (pts[i + 1] - pts[i]) * (t - i) : pts[i];
-    return eOk;
+    return oddbgeom::pathPointAt(drawn(), t, p);
 }
 OdResult OdDb3dPolyline::getParamAtPoint(const OdGePoint3d& p, double& t) const {
-    const OdGePoint3dArray pts = drawn();
-    for (unsigned i = 1; i < pts.size(); ++i) {
-        const OdGeVector3d s = pts[i] - pts[i - 1];
-        const double len2 = s.dotProduct(s);
-        const double f = len2 > 0 ? (p - pts[i - 1]).dotProduct(s) / len2 : 0;
-        if (f >= -1e-12 && f <= 1 + 1e-12 && (pts[i - 1] + s * f).distanceTo(p) <= 1e-9 * (1 + std::sqrt(len2))) {
-            t = i - 1 + f;
-            return eOk;
-        }
-    }
-    return eInvalidInput;
+    return oddbgeom::pathParamAt(drawn(), p, t);
 }
-OdResult OdDb3dPolyline::getDistAtParam(double t, double& d) const {
-    const OdGePoint3dArray pts = drawn();
-    if (pts.isEmpty() || !(t >= 0) || t > pts.size() - 1) return eInvalidInput;
-    d = 0;
-    for (unsigned i = 1; i < pts.size() && i - 1 < t; ++i) d += pts[i - 1].distanceTo(pts[i]) * std::min(1.0, t - (i - 1));
-    return eOk;
-}
+OdResult OdDb3dPolyline::getDistAtParam(double t, double& d) const { return oddbgeom::pathDistAt(drawn(), t, d); }
 
 OdResult OdDb3dPolyline::getGeomExtents(OdGeExtents3d& e) const {
     assertReadEnabled();
@@ -203,21 +184,13 @@ void write3dVertices(const OdDbEntity* e, dxf::WriteCtx& c) {
     const std::wstring layer = p->layer().str();
     for (unsigned i = 0; i < p->numVerts(); ++i) {
         const OdDb3dPolyline::Vertex& v = p->vertexAt(i);
-        w.raw(0, "VERTEX");
-        w.handle(5, dxf::handleFor(v.fileHandle, c));
-        w.handle(330, owner);
-        w.raw(100, "AcDbEntity");
-        w.text(8, layer);
+        dxf::writeFollowingHead(c, "VERTEX", v.fileHandle, owner, layer);
         w.raw(100, "AcDbVertex");
         w.raw(100, "AcDb3dPolylineVertex");
         dxf::writePoint(w, 10, v.position);
         w.integer(70, v.flags | OdDb3dPolyline::k3dVertex);
     }
-    w.raw(0, "SEQEND");
-    w.handle(5, dxf::handleFor(p->seqendFileHandle(), c));
-    w.handle(330, owner);
-    w.raw(100, "AcDbEntity");
-    w.text(8, layer);
+    dxf::writeFollowingHead(c, "SEQEND", p->seqendFileHandle(), owner, layer);
 }
 
 // Both POLYLINE entries make the kind the record's flags say.

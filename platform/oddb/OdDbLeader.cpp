@@ -7,6 +7,7 @@
 #include "oddb/OdDbDimStyleTable.h"
 #include "oddb/OdDbDimStyleTableRecord.h"
 #include "oddb/OdDbDwgFiler.h"
+#include "oddb/OdDbPointPath.h"
 #include "oddb/dxf/DxfIo.h"
 #include "oddb/gi/OdGiWorldDraw.h"
 
@@ -99,31 +100,15 @@ OdResult OdDbLeader::getEndPoint(OdGePoint3d& p) const {
 }
 OdResult OdDbLeader::getPointAtParam(double t, OdGePoint3d& p) const {
     assertReadEnabled();
-    if (m_vertices.isEmpty() || !(t >= 0) || t > m_vertices.size() - 1) return eInvalidInput;
-    const unsigned i = std::min<unsigned>(static_cast<unsigned>(t), m_vertices.size() - 1);
-    p = i + 1 < m_vertices.size() ? m_vertices[i] + (m_vertices[i + 1] - m_vertices[i]) * (t - i) : m_vertices[i];
-    return eOk;
+    return oddbgeom::pathPointAt(m_vertices, t, p);
 }
 OdResult OdDbLeader::getParamAtPoint(const OdGePoint3d& p, double& t) const {
     assertReadEnabled();
-    for (unsigned i = 1; i < m_vertices.size(); ++i) {
-        const OdGeVector3d s = m_vertices[i] - m_vertices[i - 1];
-        const double len2 = s.dotProduct(s);
-        const double f = len2 > 0 ? (p - m_vertices[i - 1]).dotProduct(s) / len2 : 0;
-        if (f >= -1e-12 && f <= 1 + 1e-12 && (m_vertices[i - 1] + s * f).distanceTo(p) <= 1e-9 * (1 + std::sqrt(len2))) {
-            t = i - 1 + f;
-            return eOk;
-        }
-    }
-    return eInvalidInput;
+    return oddbgeom::pathParamAt(m_vertices, p, t);
 }
 OdResult OdDbLeader::getDistAtParam(double t, double& d) const {
     assertReadEnabled();
-    if (m_vertices.isEmpty() || !(t >= 0) || t > m_vertices.size() - 1) return eInvalidInput;
-    d = 0;
-    for (unsigned i = 1; i < m_vertices.size() && i - 1 < t; ++i)
-        d += m_vertices[i - 1].distanceTo(m_vertices[i]) * std::min(1.0, t - (i - 1));
-    return eOk;
+    return oddbgeom::pathDistAt(m_vertices, t, d);
 }
 
 OdResult OdDbLeader::getGeomExtents(OdGeExtents3d& e) const {

@@ -446,6 +446,14 @@ uint64_t handleFor(uint64_t kept, WriteCtx& c) {
   return c.extraHandle();
 }
 
+void writeFollowingHead(WriteCtx& c, const char* type, uint64_t kept, uint64_t owner, const std::wstring& layer) {
+  c.w.raw(0, type);
+  c.w.handle(5, handleFor(kept, c));
+  c.w.handle(330, owner);
+  c.w.raw(100, "AcDbEntity");
+  c.w.text(8, layer);
+}
+
 namespace {
 
 // Kinds registered from their own files; a function's static, so that it is

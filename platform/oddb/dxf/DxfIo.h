@@ -133,6 +133,8 @@ void writeThickness(TagWriter& w, double t);            // 39 unless 0
 // (else 0), and the one to write it with (the kept one while still free).
 uint64_t keptHandle(const Record& r, ReadCtx& c);
 uint64_t handleFor(uint64_t kept, WriteCtx& c);
+// 0, 5, 330 and the layer of such a record.
+void writeFollowingHead(WriteCtx& c, const char* type, uint64_t kept, uint64_t owner, const std::wstring& layer);
 
 // The group codes every entity has (layer, colour, linetype ...) and its
 // extended data; answers false for a tag that is not one of them.
