@@ -30,7 +30,7 @@ namespace {
 
 std::string Utf8(const OdString& s) { return s.toUtf8(); }
 
-std::string Point(const OdGePoint3d& p) { return JsonPoint(p.x, p.y, p.z); }
+Json Point(const OdGePoint3d& p) { return JsonPoint(p.x, p.y, p.z); }
 
 std::string Hex(const OdBinaryData& bytes) {
     static const char digits[] = "0123456789ABCDEF";
@@ -43,28 +43,26 @@ std::string Hex(const OdBinaryData& bytes) {
 }
 
 // Extended data as [code, value] pairs, application names included.
-std::string XData(const OdDbObject* obj) {
-    std::vector<std::string> items;
+Json XData(const OdDbObject* obj) {
+    std::vector<Json> items;
     for (OdResBufPtr rb = obj->xData(); !rb.isNull(); rb = rb->next()) {
         const int code = rb->restype();
-        std::string value;
+        Json value;
         if (code == OdResBuf::kDxfXdBinaryChunk)
-            value = JsonString(Hex(rb->getBinaryChunk()));
+            value = Hex(rb->getBinaryChunk());
         else if (code == OdResBuf::kDxfXdHandle)
-            value = JsonString(Utf8(rb->getHandle().ascii()));
+            value = Utf8(rb->getHandle().ascii());
         else if (code >= 1000 && code <= 1009)
-            value = JsonString(Utf8(rb->getString()));
+            value = Utf8(rb->getString());
         else if (code >= 1010 && code <= 1019)
             value = Point(rb->getPoint3d());
         else if (code >= 1040 && code <= 1042)
             value = JsonNumber(rb->getDouble());
         else if (code == 1070)
-            value = std::to_string(rb->getInt16());
+            value = rb->getInt16();
         else if (code == 1071)
-            value = std::to_string(rb->getInt32());
-        else
-            value = "null";
-        items.push_back("[" + std::to_string(code) + "," + value + "]");
+            value = rb->getInt32();
+        items.push_back(Json::array({code, value}));
     }
     return JsonArray(items);
 }
@@ -82,8 +80,8 @@ void TextFields(JsonObject& j, const OdDbText* t) {
         .integer("vertMode", t->verticalMode());
 }
 
-std::string Attribs(const OdDbBlockReference* ref) {
-    std::vector<std::string> items;
+Json Attribs(const OdDbBlockReference* ref) {
+    std::vector<Json> items;
     for (OdDbObjectIteratorPtr it = ref->attributeIterator(); !it->done(); it->step()) {
         OdDbEntityPtr ent = it->entity();
         const OdDbAttribute* a = OdDbAttribute::cast(ent.get());
@@ -98,7 +96,7 @@ std::string Attribs(const OdDbBlockReference* ref) {
             .integer("vertMode", a->verticalMode())
             .number("widthFactor", a->widthFactor())
             .number("height", a->height());
-        items.push_back(j.str());
+        items.push_back(j.json());
     }
     return JsonArray(items);
 }
@@ -150,12 +148,11 @@ std::string EntityLine(const OdDbEntity* e) {
     } else if (const OdDbCircle* c = OdDbCircle::cast(e)) {
         j.add("center", Point(c->center())).number("radius", c->radius());
     } else if (const OdDbPolyline* pl = OdDbPolyline::cast(e)) {
-        std::vector<std::string> verts;
+        std::vector<Json> verts;
         for (unsigned i = 0; i < pl->numVerts(); ++i) {
             OdGePoint2d p;
             pl->getPointAt(i, p);
-            verts.push_back("[" + JsonNumber(p.x) + "," + JsonNumber(p.y) + "," + JsonNumber(pl->getBulgeAt(i)) +
-                            "]");
+            verts.push_back(Json::array({JsonNumber(p.x), JsonNumber(p.y), JsonNumber(pl->getBulgeAt(i))}));
         }
         j.boolean("closed", pl->isClosed()).add("vertices", JsonArray(verts));
     } else if (const OdDbPoint* p = OdDbPoint::cast(e)) {
@@ -208,9 +205,9 @@ void DumpGroups(OdDbDatabase* db, std::ostream& out) {
             continue;
         OdDbObjectIdArray ids;
         group->allEntityIds(ids);
-        std::vector<std::string> members;
+        std::vector<Json> members;
         for (unsigned i = 0; i < ids.size(); ++i)
-            members.push_back(JsonString(Utf8(ids[i].handle().ascii())));
+            members.push_back(Utf8(ids[i].handle().ascii()));
         JsonObject j;
         j.text("type", "GROUP")
             .text("name", Utf8(it->name()))

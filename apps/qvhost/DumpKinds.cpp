@@ -16,21 +16,20 @@
 namespace qvhost {
 namespace {
 
-std::string Point(const OdGePoint3d& p) { return JsonPoint(p.x, p.y, p.z); }
+Json Point(const OdGePoint3d& p) { return JsonPoint(p.x, p.y, p.z); }
 
-std::string Points(const OdGePoint3d* pts, unsigned n) {
-    std::vector<std::string> items;
+Json Points(const OdGePoint3d* pts, unsigned n) {
+    std::vector<Json> items;
     for (unsigned i = 0; i < n; ++i) items.push_back(Point(pts[i]));
     return JsonArray(items);
 }
 
 void Polyline2d(JsonObject& j, const OdDb2dPolyline* p) {
-    std::vector<std::string> verts, widths;
+    std::vector<Json> verts, widths;
     for (unsigned i = 0; i < p->numVerts(); ++i) {
         const OdDb2dPolyline::Vertex& v = p->vertexAt(i);
-        verts.push_back("[" + JsonNumber(v.position.x) + "," + JsonNumber(v.position.y) + "," + JsonNumber(v.bulge) +
-                        "]");
-        widths.push_back("[" + JsonNumber(v.startWidth) + "," + JsonNumber(v.endWidth) + "]");
+        verts.push_back(Json::array({JsonNumber(v.position.x), JsonNumber(v.position.y), JsonNumber(v.bulge)}));
+        widths.push_back(Json::array({JsonNumber(v.startWidth), JsonNumber(v.endWidth)}));
     }
     const OdGeVector3d n = p->normal();
     j.text("polyType", "2d")
@@ -71,7 +70,7 @@ bool KindFields(JsonObject& j, const OdDbEntity* e) {
         return true;
     }
     if (const OdDbSpline* s = OdDbSpline::cast(e)) {
-        std::vector<std::string> knots, weights;
+        std::vector<Json> knots, weights;
         for (double k : s->knots()) knots.push_back(JsonNumber(k));
         for (double w : s->weights()) weights.push_back(JsonNumber(w));
         j.integer("degree", s->degree())
@@ -103,10 +102,10 @@ bool KindFields(JsonObject& j, const OdDbEntity* e) {
         return true;
     }
     if (const OdDbHatch* h = OdDbHatch::cast(e)) {
-        std::vector<std::string> loops;
+        std::vector<Json> loops;
         for (const auto& loop : h->loops()) {
-            std::vector<std::string> pts;
-            for (const OdGePoint2d& p : loop) pts.push_back("[" + JsonNumber(p.x) + "," + JsonNumber(p.y) + "]");
+            std::vector<Json> pts;
+            for (const OdGePoint2d& p : loop) pts.push_back(Json::array({JsonNumber(p.x), JsonNumber(p.y)}));
             loops.push_back(JsonArray(pts));
         }
         j.text("pattern", h->patternName().toUtf8())
@@ -117,13 +116,13 @@ bool KindFields(JsonObject& j, const OdDbEntity* e) {
         return true;
     }
     if (const OdDb3dPolyline* p = OdDb3dPolyline::cast(e)) {
-        std::vector<std::string> verts;
+        std::vector<Json> verts;
         for (unsigned i = 0; i < p->numVerts(); ++i) verts.push_back(Point(p->vertexAt(i).position));
         j.text("polyType", "3d").boolean("closed", p->isClosed()).add("vertices", JsonArray(verts));
         return true;
     }
     if (const OdDbLeader* l = OdDbLeader::cast(e)) {
-        std::vector<std::string> verts;
+        std::vector<Json> verts;
         for (int i = 0; i < l->numVertices(); ++i) verts.push_back(Point(l->vertexAt(i)));
         j.add("vertices", JsonArray(verts))
             .boolean("arrowHead", l->hasArrowHead())

@@ -1,37 +1,42 @@
 #pragma once
-// One-line JSON output for qvhost dump: objects built key by key, numbers in
-// the shortest text that reads back to the same double.
+// JSON of qvhost dump, written by nlohmann-json: objects keep their members
+// in the order they are added; numbers print in the shortest text that reads
+// back to the same double, whole numbers without a fraction.
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace qvhost {
 
-// "text" with JSON escapes; text is UTF-8 and passes through as it is.
-std::string JsonString(const std::string& utf8);
-// Shortest round-trip form of a double (std::to_chars); null for NaN and infinities.
-std::string JsonNumber(double value);
-std::string JsonPoint(double x, double y, double z);
-std::string JsonArray(const std::vector<std::string>& items);
+using Json = nlohmann::ordered_json;
 
-// Builds {"key":value,...} in the order the members are added.
+// A double as the dump gives it: -0 as 0, NaN and infinities as null.
+Json JsonNumber(double value);
+Json JsonPoint(double x, double y, double z);
+Json JsonArray(std::vector<Json> items);
+// One line of text; invalid UTF-8 (a damaged drawing's text) is replaced, never thrown at.
+std::string JsonLine(const Json& value);
+
+// Builds {"key":value,...} member by member, in the order they are added.
 class JsonObject {
 public:
-    JsonObject& add(const std::string& key, const std::string& jsonValue);
-    JsonObject& text(const std::string& key, const std::string& utf8) {
-        return add(key, JsonString(utf8));
+    JsonObject& add(const std::string& key, Json value) {
+        j_[key] = std::move(value);
+        return *this;
     }
+    JsonObject& text(const std::string& key, const std::string& utf8) { return add(key, Json(utf8)); }
     JsonObject& number(const std::string& key, double value) { return add(key, JsonNumber(value)); }
-    JsonObject& integer(const std::string& key, long long value) {
-        return add(key, std::to_string(value));
-    }
-    JsonObject& boolean(const std::string& key, bool value) { return add(key, value ? "true" : "false"); }
+    JsonObject& integer(const std::string& key, long long value) { return add(key, Json(value)); }
+    JsonObject& boolean(const std::string& key, bool value) { return add(key, Json(value)); }
     JsonObject& point(const std::string& key, double x, double y, double z) {
         return add(key, JsonPoint(x, y, z));
     }
-    std::string str() const { return "{" + body_ + "}"; }
+    const Json& json() const { return j_; }
+    std::string str() const { return JsonLine(j_); }
 
 private:
-    std::string body_;
+    Json j_ = Json::object();
 };
 
 }  // namespace qvhost

@@ -145,7 +145,7 @@ def main():
         for token in number_tokens(raw):
             check(shortest(token), "shortest form of %s" % token)
         for expected in ("0.1", "0.3333333333333333", "1e-07", "123456789.125", "1e-12", "0.5235987755982988",
-                         "1e+20", "1e-04", "-2.5e-300", "1e+05"):
+                         "1e+20", "0.0001", "-2.5e-300", "100000"):
             check(re.search(r"(?<![\d.])" + re.escape(expected) + r"(?![\d])", raw) is not None,
                   "%s prints as itself" % expected)
         check("-0," not in raw and "-0]" not in raw, "no negative zero")
