@@ -5,6 +5,7 @@ import os
 import resource
 import shutil
 import signal
+import subprocess
 
 import ezdxf
 
@@ -66,6 +67,21 @@ def as_other_user():
         os.setuid(65534)
 
 
+def program_for_other_user(tmp):
+    """qvhost where nobody may run it: the build folder may lie in a folder
+    only root can enter (a clone under /root), so root's run gets a copy of
+    the program and its libraries (found beside it) in the shared folder."""
+    if os.geteuid() != 0:
+        return qvtest.QVHOST
+    copy = os.path.join(tmp, "bin")
+    os.makedirs(copy)
+    for name in os.listdir(qvtest.BIN):
+        if name == "qvhost" or ".so" in name:
+            shutil.copy2(os.path.join(qvtest.BIN, name), copy)
+    os.chmod(copy, 0o755)
+    return os.path.join(copy, "qvhost")
+
+
 def check_unwritable_output(tmp, modules):
     # The output is checked before the script runs: nothing of it happens.
     script = "POINT\n1,1\n"
@@ -77,6 +93,7 @@ def check_unwritable_output(tmp, modules):
     os.chmod(locked, 0o444)
     os.chmod(os.path.dirname(tmp), 0o755)
     os.chmod(tmp, 0o777)
+    program = program_for_other_user(tmp)
     cases = [
         ("a read-only folder", os.path.join(folder, "new.dxf"), 0o555, "folder is not writable"),
         ("a read-only file", locked, None, "Permission denied"),
@@ -84,8 +101,9 @@ def check_unwritable_output(tmp, modules):
     for what, out_path, folder_mode, reason in cases:
         if folder_mode is not None:
             os.chmod(folder, folder_mode)
-        status, out, err = qvtest.run(["run", "-o", out_path, "--modules", modules], stdin_text=script,
-                                      preexec_fn=as_other_user)
+        p = subprocess.run([program, "run", "-o", out_path, "--modules", modules], input=script.encode("utf-8"),
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=as_other_user, timeout=120)
+        status, out, err = p.returncode, p.stdout.decode("utf-8"), p.stderr.decode("utf-8")
         check(status == 2, "%s: exit 2, got %d" % (what, status))
         check(len(err.splitlines()) == 1 and out_path in err and reason in err,
               "%s: one line naming it: %r" % (what, err))
