@@ -89,12 +89,26 @@ OdDbBlockReferencePtr placedBlock(const OdDbDimension* d) {
     return ref;
 }
 
+// Dimensions being shown through their blocks on this thread. A dimension
+// met inside another's block is shown by its points alone: real blocks of
+// dimensions hold none, and a crafted block holding its own dimension (or a
+// chain of them) would otherwise recurse without end.
+thread_local int t_showing = 0;
+
+struct ShowingBlock {
+    ShowingBlock() { ++t_showing; }
+    ~ShowingBlock() { --t_showing; }
+    ShowingBlock(const ShowingBlock&) = delete;
+    ShowingBlock& operator=(const ShowingBlock&) = delete;
+};
+
 }  // namespace
 
 OdResult OdDbDimension::getGeomExtents(OdGeExtents3d& e) const {
     assertReadEnabled();
     OdGeExtents3d box;
-    if (!m_block.isNull()) {
+    if (!m_block.isNull() && t_showing == 0) {
+        const ShowingBlock showing;
         OdGeExtents3d b;
         // A reference of an empty block answers its position alone.
         OdRxObjectPtrArray parts;
@@ -111,16 +125,20 @@ OdResult OdDbDimension::getGeomExtents(OdGeExtents3d& e) const {
 
 OdResult OdDbDimension::explode(OdRxObjectPtrArray& out) const {
     assertReadEnabled();
-    if (m_block.isNull()) return eOk;
+    if (m_block.isNull() || t_showing > 1) return eOk;
     return placedBlock(this)->explode(out);
 }
 
 void OdDbDimension::getPieces(OdArray<Piece>& pieces) const {
-    if (!m_block.isNull()) placedBlock(this)->getPieces(pieces);
+    if (m_block.isNull() || t_showing > 0) return;
+    const ShowingBlock showing;
+    placedBlock(this)->getPieces(pieces);
 }
 
 bool OdDbDimension::worldDraw(OdGiWorldDraw* wd) const {
-    if (!m_block.isNull()) placedBlock(this)->worldDraw(wd);
+    if (m_block.isNull() || t_showing > 0) return true;
+    const ShowingBlock showing;
+    placedBlock(this)->worldDraw(wd);
     return true;
 }
 
@@ -142,10 +160,12 @@ OdResult OdDbDimension::transformBy(const OdGeMatrix3d& m) {
         OdDbReadScope scope(block);
         own = block->isAnonymous();
     }
-    if (!own) {
+    // A dimension inside another's block moves by its transform alone (no chain of blocks moves in turn).
+    if (!own || t_showing > 0) {
         m_xform = m * m_xform;
         return eOk;
     }
+    const ShowingBlock moving;
     for (const OdDbObjectId& id : block->entityIds()) {
         OdDbObject* o = odDbRawObject(id);
         if (!o || o->isErased()) continue;

@@ -83,6 +83,12 @@ def check_structures(w):
     records, err = round_trip(w, "a tree of 2^39 lines", fan)
     check("primitives" in err, "render says it stopped early: %r" % err)
 
+    # Dimensions shown through blocks that hold dimensions, round to the first block.
+    cycle = w.file("dimensions.dxf")
+    crafted.dimension_cycle(cycle, 2000)
+    records, _ = round_trip(w, "a cycle of 2000 dimension blocks", cycle)
+    check([r["type"] for r in records] == ["DIMENSION"], "the model space's dimension stays: %r" % records[:3])
+
     missing = w.file("missing.dxf")
     crafted.missing_block(missing)
     records, _ = round_trip(w, "a reference to a missing block", missing)

@@ -111,3 +111,22 @@ def newer_record(source, path, version=2.0):
     with open(path, "w", encoding="gbk", errors="surrogateescape") as f:
         f.write("".join("%3s\n%s\n" % (c, v) for c, v in out))
     return done
+
+
+def dimension_cycle(path, levels):
+    """Dimension blocks *D1..*Dn, each holding a line and a dimension shown
+    through the next block; the last one's dimensions show *D1 and itself."""
+    doc = ezdxf.new("R2000")
+    names = ["*D%d" % (i + 1) for i in range(levels)]
+    for name in names:
+        doc.blocks.new(name)
+    for i, name in enumerate(names):
+        b = doc.blocks.get(name)
+        b.add_line((0, i), (1, i))
+        shown = [names[i + 1]] if i + 1 < levels else [names[0], name]
+        for target in shown:
+            b.new_entity("DIMENSION", dxfattribs={"geometry": target, "defpoint": (0, i), "text_midpoint": (1, i),
+                                                  "dimtype": 0})
+    doc.modelspace().new_entity("DIMENSION", dxfattribs={"geometry": names[0], "defpoint": (0, 0),
+                                                         "text_midpoint": (1, 0), "dimtype": 0})
+    doc.saveas(path)
