@@ -353,6 +353,12 @@ void OdDbMText::rebindSymbols(OdDbDatabase* db) {
     m_style = id;
 }
 
+const std::vector<OdDbMText::Kept>& OdDbMText::keptGroups() const { assertReadEnabled(); return m_kept; }
+void OdDbMText::keepGroup(int code, const OdString& value) {
+    assertWriteEnabled();
+    m_kept.push_back(Kept{code, value});
+}
+
 OdResult OdDbMText::dwgOutFields(OdDbDwgFiler* f) const {
     OdDbEntity::dwgOutFields(f);
     f->wrPoint3d(m_location);
@@ -364,6 +370,11 @@ OdResult OdDbMText::dwgOutFields(OdDbDwgFiler* f) const {
     f->wrInt16(static_cast<OdInt16>(m_attachment));
     f->wrObjectId(m_style);
     f->wrString(m_contents);
+    f->wrInt32(static_cast<OdInt32>(m_kept.size()));
+    for (const Kept& k : m_kept) {
+        f->wrInt32(k.code);
+        f->wrString(k.value);
+    }
     return f->filerStatus();
 }
 
@@ -379,6 +390,11 @@ OdResult OdDbMText::dwgInFields(OdDbDwgFiler* f) {
     m_attachment = a >= kTopLeft && a <= kBottomRight ? static_cast<AttachmentPoint>(a) : kTopLeft;
     m_style = f->rdObjectId();
     m_contents = f->rdString();
+    m_kept.clear();
+    for (OdInt32 i = 0, n = f->rdInt32(); i < n && f->filerStatus() == eOk; ++i) {
+        const int code = f->rdInt32();
+        m_kept.push_back(Kept{code, f->rdString()});
+    }
     if (m_normal.isZeroLength()) m_normal = OdGeVector3d::kZAxis;
     if (m_direction.isZeroLength()) m_direction = OdGeVector3d::kXAxis;
     return f->filerStatus();
@@ -409,7 +425,14 @@ void readMText(OdDbEntity* e, const dxf::Record& r, dxf::ReadCtx& c) {
         case 1: last = c.text(g); break;
         case 7: t->setTextStyle(c.textStyle(c.text(g))); break;
         case 210: normal = dxf::readVector(r, i); break;
-        default: if (!dxf::readCommonTag(e, r, i, c)) i = r.tags.size(); break;
+        case 72: case 100: break;  // written anew
+        default:
+            if (g.code < 1000 && !dxf::isCommonPartCode(g.code)) {
+                t->keepGroup(g.code, OdString(c.text(g)));
+                break;
+            }
+            if (!dxf::readCommonTag(e, r, i, c)) i = r.tags.size();
+            break;
         }
     }
     t->setNormal(normal);
@@ -449,6 +472,7 @@ void writeMText(const OdDbEntity* e, dxf::WriteCtx& c) {
     const OdGeVector3d d = t->direction();
     w.point(11, d.x, d.y, d.z);
     if (t->lineSpacingFactor() != 1) w.real(44, t->lineSpacingFactor());
+    for (const OdDbMText::Kept& k : t->keptGroups()) w.text(k.code, k.value.str());
 }
 
 const dxf::EntityTypeRegistration kMText({"MTEXT", [] { return OdDbMText::desc(); },

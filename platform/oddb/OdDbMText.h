@@ -64,6 +64,15 @@ public:
     // The corners of the laid-out text's box, in the world.
     void getBoundingPoints(OdGePoint3dArray& corners) const;
 
+    // Groups of the file this text does not use (background fill, line
+    // spacing style, column data ...), kept as read: code and value text.
+    struct Kept {
+        int code;
+        OdString value;
+    };
+    const std::vector<Kept>& keptGroups() const;
+    void keepGroup(int code, const OdString& value);
+
 private:
     void frame(OdGeVector3d& x, OdGeVector3d& y) const;
 
@@ -73,5 +82,6 @@ private:
     AttachmentPoint m_attachment = kTopLeft;
     OdDbObjectId m_style;
     OdString m_contents;
+    std::vector<Kept> m_kept;
 };
 typedef OdSmartPtr<OdDbMText> OdDbMTextPtr;
