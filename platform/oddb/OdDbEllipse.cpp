@@ -207,8 +207,10 @@ OdResult OdDbEllipse::dwgInFields(OdDbDwgFiler* f) {
 // ---- DXF: centre 10 and major axis 11 in the world, ratio 40, parameters 41 and 42
 namespace {
 
-void readEllipse(OdDbEntity* e, const dxf::Record& r, dxf::ReadCtx& c) {
-    OdDbEllipse* el = static_cast<OdDbEllipse*>(e);
+// Reads the record's own groups into el; other groups go to common, which
+// answers false to stop. False when the axes or ratio are unusable.
+template <class Common>
+bool parseEllipse(OdDbEllipse* el, const dxf::Record& r, Common common) {
     OdGePoint3d center;
     OdGeVector3d major = OdGeVector3d::kXAxis, normal = OdGeVector3d::kZAxis;
     double ratio = 1, start = 0, end = Oda2PI;
@@ -221,7 +223,7 @@ void readEllipse(OdDbEntity* e, const dxf::Record& r, dxf::ReadCtx& c) {
         case 40: ratio = t.toDouble(); break;
         case 41: start = t.toDouble(); break;
         case 42: end = t.toDouble(); break;
-        default: if (!dxf::readCommonTag(e, r, i, c)) i = r.tags.size(); break;
+        default: if (!common(i)) i = r.tags.size(); break;
         }
     }
     // A file's axis a little off the plane is put back into it.
@@ -236,7 +238,20 @@ void readEllipse(OdDbEntity* e, const dxf::Record& r, dxf::ReadCtx& c) {
         start -= OdaPI2;
         end -= OdaPI2;
     }
-    if (el->set(center, normal, major, ratio, start, end) != eOk)
+    return el->set(center, normal, major, ratio, start, end) == eOk;
+}
+
+// An ellipse with unusable axes is kept as read instead of stopping the
+// drawing from opening.
+OdDbEntityPtr createEllipseFor(const dxf::Record& r) {
+    OdDbEllipsePtr el = OdDbEllipse::createObject();
+    if (!parseEllipse(el.get(), r, [](size_t&) { return true; })) return OdDbEntityPtr();
+    return el;
+}
+
+void readEllipse(OdDbEntity* e, const dxf::Record& r, dxf::ReadCtx& c) {
+    OdDbEllipse* el = static_cast<OdDbEllipse*>(e);
+    if (!parseEllipse(el, r, [&](size_t& i) { return dxf::readCommonTag(e, r, i, c); }))
         throw dxf::DxfError("ELLIPSE with an unusable axis or ratio", r.line);
 }
 
@@ -255,6 +270,6 @@ void writeEllipse(const OdDbEntity* e, dxf::WriteCtx& c) {
 
 const dxf::EntityTypeRegistration kEllipse({"ELLIPSE", [] { return OdDbEllipse::desc(); },
                                             [] { return OdDbEntityPtr(OdDbEllipse::createObject()); }, readEllipse,
-                                            writeEllipse});
+                                            writeEllipse, createEllipseFor});
 
 }  // namespace

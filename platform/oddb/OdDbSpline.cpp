@@ -411,8 +411,11 @@ OdResult OdDbSpline::dwgInFields(OdDbDwgFiler* f) {
 // ---- DXF: knots 40, weights 41, control points 10, fit points 11
 namespace {
 
-void readSpline(OdDbEntity* e, const dxf::Record& r, dxf::ReadCtx& c) {
-    OdDbSpline* s = static_cast<OdDbSpline*>(e);
+// Reads the record's own groups into s; other groups go to common, which
+// answers false to stop. False when the curve's definition does not hold
+// together (its knots, points and weights do not fit its degree).
+template <class Common>
+bool parseSpline(OdDbSpline* s, const dxf::Record& r, Common common) {
     int flags = 0, degree = 3;
     std::vector<double> knots, weights;
     OdGePoint3dArray control, fit;
@@ -433,13 +436,27 @@ void readSpline(OdDbEntity* e, const dxf::Record& r, dxf::ReadCtx& c) {
         case 12: start = dxf::readVector(r, i); break;
         case 13: end = dxf::readVector(r, i); break;
         case 210: normal = dxf::readVector(r, i); break;
-        default: if (!dxf::readCommonTag(e, r, i, c)) i = r.tags.size(); break;
+        default: if (!common(i)) i = r.tags.size(); break;
         }
     }
     s->setNormal(normal);
-    if (s->setNurbsData(degree, flags, knots, control, weights) != eOk)
-        throw dxf::DxfError("SPLINE whose knots, control points and weights do not fit its degree", r.line);
+    if (s->setNurbsData(degree, flags, knots, control, weights) != eOk) return false;
     s->setFitData(fit, start, end);
+    return true;
+}
+
+// A spline whose definition does not hold together is kept as read instead
+// of stopping the drawing from opening.
+OdDbEntityPtr createSplineFor(const dxf::Record& r) {
+    OdDbSplinePtr s = OdDbSpline::createObject();
+    if (!parseSpline(s.get(), r, [](size_t&) { return true; })) return OdDbEntityPtr();
+    return s;
+}
+
+void readSpline(OdDbEntity* e, const dxf::Record& r, dxf::ReadCtx& c) {
+    OdDbSpline* s = static_cast<OdDbSpline*>(e);
+    if (!parseSpline(s, r, [&](size_t& i) { return dxf::readCommonTag(e, r, i, c); }))
+        throw dxf::DxfError("SPLINE whose knots, control points and weights do not fit its degree", r.line);
 }
 
 void writeSpline(const OdDbEntity* e, dxf::WriteCtx& c) {
@@ -467,6 +484,6 @@ void writeSpline(const OdDbEntity* e, dxf::WriteCtx& c) {
 
 const dxf::EntityTypeRegistration kSpline({"SPLINE", [] { return OdDbSpline::desc(); },
                                            [] { return OdDbEntityPtr(OdDbSpline::createObject()); }, readSpline,
-                                           writeSpline});
+                                           writeSpline, createSplineFor});
 
 }  // namespace

@@ -89,6 +89,12 @@ def check_structures(w):
     records, _ = round_trip(w, "a cycle of 2000 dimension blocks", cycle)
     check([r["type"] for r in records] == ["DIMENSION"], "the model space's dimension stays: %r" % records[:3])
 
+    # Curves whose definitions do not hold together are kept as read; the drawing opens.
+    bad = w.file("bad_curves.dxf")
+    crafted.bad_curves(bad)
+    records, _ = round_trip(w, "an ellipse of ratio 0 and a spline of degree 9", bad)
+    check([r["type"] for r in records] == ["LINE", "ELLIPSE", "SPLINE"], "every entity stays: %r" % records)
+
     missing = w.file("missing.dxf")
     crafted.missing_block(missing)
     records, _ = round_trip(w, "a reference to a missing block", missing)

@@ -130,3 +130,24 @@ def dimension_cycle(path, levels):
     doc.modelspace().new_entity("DIMENSION", dxfattribs={"geometry": names[0], "defpoint": (0, 0),
                                                          "text_midpoint": (1, 0), "dimtype": 0})
     doc.saveas(path)
+
+
+def bad_curves(path):
+    """A line, an ellipse whose ratio is 0 and a spline of degree 9 with four
+    control points: curves that do not hold together."""
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    msp.add_line((0, 0), (10, 0))
+    msp.add_ellipse((5, 5), major_axis=(3, 0), ratio=0.5)
+    msp.add_open_spline([(0, 0), (1, 2), (3, 2), (4, 0)], degree=3)
+    doc.saveas(path)
+    text = open(path, encoding="cp1252").read()
+    at = text.index("AcDbEllipse")
+    ratio = text.index("\n 40\n", at)
+    end = text.index("\n", ratio + 5)
+    text = text[:ratio + 5] + "0.0" + text[end:]
+    at = text.index("AcDbSpline")
+    degree = text.index("\n 71\n", at)
+    end = text.index("\n", degree + 5)
+    text = text[:degree + 5] + "9" + text[end:]
+    open(path, "w", encoding="cp1252").write(text)
