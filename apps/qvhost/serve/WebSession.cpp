@@ -119,7 +119,12 @@ void WebSession::noteWaiting()
     if (changes_.count != seenChanges_) {
         seenChanges_ = changes_.count;
         ++version_;
+        extentsStale_ = true;
+    }
+    // The extents walk the whole model space: not at every sample of a drag.
+    if (extentsStale_ && mode != "drag") {
         extents_ = ModelSpaceExtents(db);
+        extentsStale_ = false;
     }
     snapshot_ = {{"prompt", prompt},
                  {"mode", mode},

@@ -73,6 +73,7 @@ private:
     std::uint64_t seenChanges_ = 0;
     std::uint64_t version_ = 0;
     nlohmann::json extents_;
+    bool extentsStale_ = true;
 };
 
 }  // namespace qvserve
