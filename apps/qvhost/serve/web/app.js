@@ -237,6 +237,7 @@
 
   // ---- dialogs ----
   let menuEl = null;
+  let menuAt = null;  // where the last right click was, for the row menu
   function closeMenu() {
     if (menuEl) { menuEl.remove(); menuEl = null; }
   }
@@ -382,16 +383,10 @@
     parent.appendChild(el);
     // A page (a child dialog) holds its controls in its own client area.
     const holder = c.kind === "dialog" ? el : parent;
-    for (const child of c.controls || []) {
-      const inner = control(child, holder);
-      if (c.kind !== "dialog" && inner) {
-        // Controls inside a control (a tab's pages) are placed in the dialog's client area.
-      }
-    }
+    for (const child of c.controls || []) control(child, holder);
     return el;
   }
 
-  let menuAt = null;
   function renderDialog(d) {
     closeMenu();
     if (!d) {
