@@ -12,21 +12,6 @@ namespace {
 
 std::string Utf8(const CString& s) { return GbkToUtf8(s.GetString()); }
 
-// The quoted texts of a line `"a"(40) "b"(60)` or `"a" "b"`.
-std::vector<std::string> QuotedTexts(const std::string& line)
-{
-    std::vector<std::string> out;
-    std::size_t i = line.find('"');
-    while (i != std::string::npos) {
-        const std::size_t end = line.find('"', i + 1);
-        if (end == std::string::npos)
-            break;
-        out.push_back(line.substr(i + 1, end - i - 1));
-        i = line.find('"', end + 1);
-    }
-    return out;
-}
-
 // A control that describes itself for scripts as a grid: its columns and rows.
 void ReadDescribedGrid(const std::string& kind, const std::vector<std::string>& lines, AfxControlInfo& c)
 {
@@ -38,10 +23,11 @@ void ReadDescribedGrid(const std::string& kind, const std::vector<std::string>& 
         c.selectedColumn = std::atoi(kind.c_str() + comma + 1);
     for (const std::string& line : lines) {
         if (line.rfind("columns:", 0) == 0) {
-            c.columns = QuotedTexts(line);
+            std::vector<int> widths;
+            c.columns = afximpl::QuotedTexts(line, &widths);
         } else if (line.rfind("row ", 0) == 0) {
             const std::size_t colon = line.find(':');
-            c.rows.push_back(QuotedTexts(colon == std::string::npos ? std::string() : line.substr(colon + 1)));
+            c.rows.push_back(afximpl::QuotedTexts(colon == std::string::npos ? std::string() : line.substr(colon + 1)));
             c.rowSelected.push_back(static_cast<int>(c.rows.size()) - 1 == c.selected);
         }
     }

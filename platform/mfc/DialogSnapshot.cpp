@@ -542,8 +542,11 @@ void drawList(Painter& p, const HWND__* w, const CRect& r) {
     drawTable(p, w, r, t);
 }
 
-// The quoted texts of a description line, each "..." ended by a quote before a space, "(" or the end.
-std::vector<std::string> quotedTexts(const std::string& line, std::vector<int>* widths = nullptr) {
+}  // namespace
+
+namespace afximpl {
+
+std::vector<std::string> QuotedTexts(const std::string& line, std::vector<int>* widths) {
     std::vector<std::string> out;
     size_t i = line.find('"');
     while (i != std::string::npos) {
@@ -570,6 +573,10 @@ std::vector<std::string> quotedTexts(const std::string& line, std::vector<int>* 
     return out;
 }
 
+}  // namespace afximpl
+
+namespace {
+
 // A control that describes itself as a grid: "grid sel=ROW,COL", a line of
 // columns "NAME"(WIDTH) and a line per row.
 bool drawDescribedGrid(Painter& p, const HWND__* w, const CRect& r) {
@@ -590,11 +597,11 @@ bool drawDescribedGrid(Painter& p, const HWND__* w, const CRect& r) {
     for (const std::string& line : lines) {
         if (line.rfind("columns:", 0) == 0) {
             std::vector<int> widths;
-            std::vector<std::string> names = quotedTexts(line, &widths);
+            std::vector<std::string> names = afximpl::QuotedTexts(line, &widths);
             for (size_t i = 0; i < names.size(); ++i) t.columns.push_back({names[i], widths[i], Align::Left});
         } else if (line.rfind("row ", 0) == 0) {
             size_t colon = line.find(':');
-            t.rows.push_back(quotedTexts(colon == std::string::npos ? std::string() : line.substr(colon + 1)));
+            t.rows.push_back(afximpl::QuotedTexts(colon == std::string::npos ? std::string() : line.substr(colon + 1)));
             t.selected.push_back(static_cast<int>(t.rows.size()) - 1 == selRow);
         }
     }

@@ -91,5 +91,8 @@ CPoint ClientOrigin(HWND hWnd);
 std::string ControlKindName(const HWND__* w);
 // Whether a window lies wholly outside one of its parents' client areas.
 bool IsClipped(HWND__* w);
+// The quoted texts of a `~show` description line, each "..." ended by a quote
+// before a space, "(" (with widths: the number after it) or the end.
+std::vector<std::string> QuotedTexts(const std::string& line, std::vector<int>* widths = nullptr);
 
 }  // namespace afximpl
