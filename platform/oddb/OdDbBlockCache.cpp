@@ -9,10 +9,35 @@
 #include "oddb/OdDbBlockReference.h"
 #include "oddb/OdDbBlockTable.h"
 #include "oddb/OdDbBlockTableRecord.h"
+#include "oddb/OdDbClassImpl.h"
 #include "oddb/OdDbDatabase.h"
 #include "oddb/OdDbDatabaseImpl.h"
+#include "oddb/OdDbDimStyleTableRecord.h"
+#include "oddb/OdDbDimension.h"
 #include "oddb/OdDbLayerTableRecord.h"
+#include "oddb/OdDbLinetypeTableRecord.h"
 #include "oddb/OdDbText.h"
+#include "oddb/OdDbTextStyleTableRecord.h"
+#include "oddb/OdError.h"
+#include "oddb/gi/OdGiPrimitiveRecorder.h"
+
+// What a definition draws, in its own coordinates and drawing order: runs of
+// recorded primitives, nested references, and parts drawn from their entity
+// at each reference.
+struct OdDbBlockDrawing {
+    struct Part {
+        enum Kind { kShapes, kReference, kLive } kind = kShapes;
+        std::size_t first = 0, count = 0;  // kShapes: the run in shapes
+        OdDbObjectId entity;               // kReference, kLive
+        OdDbStub* block = nullptr;         // kReference: null when its definition is missing
+        OdGeMatrix3d xform;                // kReference: its block transform
+        OdCmColor color;                   // kReference: its own colour and layer
+        OdDbObjectId layer;
+        std::vector<OdGiPrimitive> attributes;  // kReference: in this definition's coordinates
+    };
+    std::vector<OdGiPrimitive> shapes;
+    std::vector<Part> parts;
+};
 
 namespace {
 
@@ -29,7 +54,13 @@ OdDbBlockTableRecord* rawBlock(const OdDbObjectId& id) {
 
 const OdDbBlockInfo* freshInfo(OdDbDatabaseImpl& impl, OdDbStub* block) {
     auto it = impl.blockInfo.find(block);
-    return it != impl.blockInfo.end() && it->second.serial == impl.changes ? &it->second : nullptr;
+    return it != impl.blockInfo.end() ? &it->second.info : nullptr;
+}
+
+// Notes that what is kept of user depends on used.
+void noteUse(OdDbDatabaseImpl& impl, OdDbStub* used, OdDbStub* user) {
+    std::vector<OdDbStub*>& users = impl.blockUsers[used];
+    if (users.empty() || users.back() != user) users.push_back(user);
 }
 
 // Whether the transform takes boxes along the axes to boxes along the axes.
@@ -194,11 +225,10 @@ OdDbBlockInfo workOut(OdDbDatabase* db, OdDbStub* top) {
         const OdDbBlockTableRecord* b = rawBlock(OdDbObjectId(f.block));
         if (!b || f.next >= b->entityIds().size()) {
             OdDbBlockInfo info;
-            info.serial = impl.changes;
             info.extents = f.extents;
             info.height = f.height;
             info.leaves = f.leaves;
-            impl.blockInfo[f.block] = info;
+            impl.blockInfo[f.block] = OdDbBlockEntry{info, nullptr};
             open.erase(f.block);
             stack.pop_back();
             continue;
@@ -226,6 +256,9 @@ OdDbBlockInfo workOut(OdDbDatabase* db, OdDbStub* top) {
         OdDbBlockReference* r = OdDbBlockReference::cast(e);
         if (!r) {
             ++f.next;
+            // A dimension shows its own block.
+            if (const OdDbDimension* d = OdDbDimension::cast(e))
+                if (OdDbStub* shown = d->dimBlockId().stub()) noteUse(impl, shown, f.block);
             OdGeExtents3d x;
             if (e->getGeomExtents(x) == eOk) f.extents.addExt(x);
             f.leaves = saturatingAdd(f.leaves, 1);
@@ -239,6 +272,7 @@ OdDbBlockInfo workOut(OdDbDatabase* db, OdDbStub* top) {
             continue;
         }
         ++f.next;
+        if (child) noteUse(impl, child, f.block);
         OdGeExtents3d added;
         if (!shownAlready) {
             const OdDbBlockInfo info = *freshInfo(impl, child);
@@ -252,7 +286,296 @@ OdDbBlockInfo workOut(OdDbDatabase* db, OdDbStub* top) {
         f.extents.addExt(added);
     }
     auto it = impl.blockInfo.find(top);
-    return it != impl.blockInfo.end() ? it->second : OdDbBlockInfo();
+    return it != impl.blockInfo.end() ? it->second.info : OdDbBlockInfo();
+}
+
+// The definition that holds o: o itself when it is one, else the definition
+// of the entity o is (or is a part of, as an attribute or vertex is).
+OdDbStub* definitionHolding(const OdDbObject* o) {
+    for (int up = 0; o && up < 4; ++up) {
+        if (OdDbBlockTableRecord::cast(o)) return o->objectId().stub();
+        if (!OdDbEntity::cast(o)) return nullptr;
+        o = odDbRawObject(o->ownerId());
+    }
+    return nullptr;
+}
+
+// Records that reshape what any definition draws.
+bool reshapesEveryDefinition(const OdDbObject* o) {
+    return OdDbTextStyleTableRecord::cast(o) || OdDbDimStyleTableRecord::cast(o) || OdDbLinetypeTableRecord::cast(o);
+}
+
+// Parts drawn from their entity at each reference: those whose drawing uses
+// more than the entity itself (a dimension draws its block; an entity of a
+// module may draw anything).
+bool drawnLive(const OdDbEntity* e) {
+    return OdDbDimension::cast(e) || !odDbIsBuiltinClass(e->isA());
+}
+
+void drawEntityInto(OdGiPrimitiveRecorder& rec, const OdDbEntity* e) {
+    OdGiSubEntityTraits& t = rec.subEntityTraits();
+    t.setTrueColor(e->color());
+    t.setLayer(e->layerId());
+    t.setFillType(kOdGiFillNever);
+    try {
+        e->worldDraw(&rec);
+    } catch (const OdError&) {
+        // An entity that cannot draw itself shows nothing.
+    }
+}
+
+// Records what the definition draws (its nested references by reference).
+std::shared_ptr<OdDbBlockDrawing> recordDrawing(OdDbDatabase* db, OdDbStub* block) {
+    auto d = std::make_shared<OdDbBlockDrawing>();
+    const OdDbBlockTableRecord* b = rawBlock(OdDbObjectId(block));
+    if (!b) return d;
+    ++db->impl()->blockDrawingsRecorded;
+    OdGiPrimitiveRecorder rec(db);
+    auto flush = [&] {
+        const std::vector<OdGiPrimitive>& drawn = rec.primitives();
+        if (drawn.empty()) return;
+        if (d->parts.empty() || d->parts.back().kind != OdDbBlockDrawing::Part::kShapes) {
+            d->parts.emplace_back();
+            d->parts.back().first = d->shapes.size();
+        }
+        d->parts.back().count += drawn.size();
+        d->shapes.insert(d->shapes.end(), drawn.begin(), drawn.end());
+        rec.clear();
+    };
+    for (const auto& id : b->entityIds()) {
+        OdDbObject* o = odDbRawObject(id);
+        if (!o || o->isErased()) continue;
+        if (OdDbAttributeDefinition* def = OdDbAttributeDefinition::cast(o)) {
+            OdDbReadScope scope(def);
+            if (def->isConstant() && !def->isInvisible()) drawEntityInto(rec, odDbConstantAttributeText(def).get());
+            continue;
+        }
+        OdDbEntity* e = OdDbEntity::cast(o);
+        if (!e) continue;
+        OdDbReadScope scope(e);
+        OdDbBlockReference* r = OdDbBlockReference::cast(e);
+        if (!r && !drawnLive(e)) {
+            drawEntityInto(rec, e);
+            continue;
+        }
+        if (r && odDbBlockInfo(r->blockIdRaw()).tooDeep()) continue;  // shows nothing
+        flush();
+        OdDbBlockDrawing::Part part;
+        part.entity = id;
+        if (!r) {
+            part.kind = OdDbBlockDrawing::Part::kLive;
+            d->parts.push_back(std::move(part));
+            continue;
+        }
+        part.kind = OdDbBlockDrawing::Part::kReference;
+        part.block = rawBlock(r->blockIdRaw()) ? r->blockIdRaw().stub() : nullptr;
+        part.xform = r->blockTransform();
+        part.color = r->color();
+        part.layer = r->layerId();
+        for (const auto& aid : r->attributeIds()) {
+            OdDbObject* ao = odDbRawObject(aid);
+            OdDbEntity* a = ao && !ao->isErased() ? OdDbEntity::cast(ao) : nullptr;
+            if (!a) continue;
+            OdDbReadScope as(a);
+            drawEntityInto(rec, a);
+        }
+        part.attributes = rec.primitives();
+        rec.clear();
+        d->parts.push_back(std::move(part));
+    }
+    flush();
+    return d;
+}
+
+std::shared_ptr<const OdDbBlockDrawing> drawingOf(OdDbStub* block) {
+    static const std::shared_ptr<const OdDbBlockDrawing> kNothing = std::make_shared<OdDbBlockDrawing>();
+    OdDbDatabase* db = block ? block->db : nullptr;
+    if (!db || !rawBlock(OdDbObjectId(block))) return kNothing;
+    workOut(db, block);
+    OdDbDatabaseImpl& impl = *db->impl();
+    auto it = impl.blockInfo.find(block);
+    if (it != impl.blockInfo.end() && it->second.drawing) return it->second.drawing;
+    std::shared_ptr<const OdDbBlockDrawing> d = recordDrawing(db, block);
+    it = impl.blockInfo.find(block);  // recording may have changed the map
+    if (it != impl.blockInfo.end()) it->second.drawing = d;
+    return d;
+}
+
+// Whether the transform keeps shapes (a uniform scale with turn, mirror and
+// move), and then its scale.
+bool similarity(const OdGeMatrix3d& m, double& scale) {
+    OdGeVector3d axis[3];
+    for (int c = 0; c < 3; ++c) axis[c].set(m(0, c), m(1, c), m(2, c));
+    const double l = axis[0].length();
+    if (!(l > 0) || !std::isfinite(l)) return false;
+    const double tol = 1e-9;
+    for (int c = 1; c < 3; ++c)
+        if (std::fabs(axis[c].length() - l) > tol * l) return false;
+    for (int a = 0; a < 3; ++a)
+        for (int b = a + 1; b < 3; ++b)
+            if (std::fabs(axis[a].dotProduct(axis[b])) > tol * l * l) return false;
+    scale = l;
+    return true;
+}
+
+// Chords of a circle a full turn: few enough to draw fast, a deviation of a
+// few ten-thousandths of the radius.
+constexpr int kChordsPerTurn = 128;
+
+// Plays recorded primitives back through a transform. One that keeps shapes
+// keeps circles and arcs; any other turns them into runs of chords (the
+// ellipses they become). Texts follow any transform exactly: height, width
+// factor and obliquing angle take up its stretch and shear.
+class Playback {
+public:
+    Playback(OdGiWorldDraw* wd, const OdDbObjectId& zeroLayer)
+        : m_wd(wd), m_traits(wd->subEntityTraits()), m_zero(zeroLayer) {}
+
+    // False once the drawing is to stop.
+    bool draw(const OdGiPrimitive& p, const OdGeMatrix3d& m, const OdCmColor& byBlock, const OdDbObjectId& zeroLayer,
+              bool ownLayer) {
+        if (++m_drawn > kOdDbMaxWalkLeaves || m_wd->regenAbort()) return false;
+        m_traits.setTrueColor(p.traits.trueColor.isByBlock() ? byBlock : p.traits.trueColor);
+        const OdDbObjectId& l = p.traits.layer;
+        m_traits.setLayer(ownLayer || !(l == m_zero || l.isNull()) ? l : zeroLayer);
+        m_traits.setFillType(p.traits.fillType);
+        OdGiWorldGeometry& g = m_wd->geometry();
+        double scale = 1;
+        const bool keepsShapes = similarity(m, scale);
+        switch (p.kind) {
+        case OdGiPrimitive::kPolyline:
+        case OdGiPrimitive::kPolygon: {
+            m_points.resize(p.points.size());
+            for (std::size_t i = 0; i < p.points.size(); ++i) m_points[i] = m * p.points[i];
+            outline(p.kind == OdGiPrimitive::kPolygon, p.hasNormal ? &p.normal : nullptr, m);
+            break;
+        }
+        case OdGiPrimitive::kCircle:
+            if (keepsShapes) {
+                g.circle(m * p.center, p.radius * scale, planeNormal(m, p.normal));
+            } else {
+                chords(p.center, p.radius, p.normal, p.normal.perpVector(), 2 * kOdDbPi, m);
+                outline(p.traits.fillType == kOdGiFillAlways, &p.normal, m);
+            }
+            break;
+        case OdGiPrimitive::kCircularArc:
+            if (keepsShapes) {
+                g.circularArc(m * p.center, p.radius * scale, planeNormal(m, p.normal), (m * p.startVector).normal(),
+                              p.sweepAngle, p.arcType);
+            } else {
+                chords(p.center, p.radius, p.normal, p.startVector, p.sweepAngle, m);
+                if (p.arcType == kOdGiArcSector) m_points.push_back(m * p.center);
+                outline(p.arcType != kOdGiArcSimple, &p.normal, m);
+            }
+            break;
+        case OdGiPrimitive::kText: text(p, m); break;
+        }
+        return !m_wd->regenAbort();
+    }
+
+private:
+    static constexpr double kOdDbPi = 3.14159265358979323846;
+
+    // The normal of the plane of normal n once transformed (it follows the
+    // transformed plane's axes, so a mirror turns it round).
+    static OdGeVector3d planeNormal(const OdGeMatrix3d& m, const OdGeVector3d& n) {
+        const OdGeVector3d a = n.perpVector().normal(), b = n.normal().crossProduct(a);
+        const OdGeVector3d t = (m * a).crossProduct(m * b);
+        return t.isZeroLength(OdGeTol(0)) ? n : t.normal();
+    }
+    void outline(bool closed, const OdGeVector3d* normal, const OdGeMatrix3d& m) {
+        OdGiWorldGeometry& g = m_wd->geometry();
+        const std::int32_t n = static_cast<std::int32_t>(m_points.size());
+        if (closed) {
+            g.polygon(n, m_points.data());
+        } else if (normal) {
+            const OdGeVector3d transformed = planeNormal(m, *normal);
+            g.polyline(n, m_points.data(), &transformed);
+        } else {
+            g.polyline(n, m_points.data());
+        }
+    }
+    // Points along the arc, moved into place, into m_points.
+    void chords(const OdGePoint3d& c, double r, const OdGeVector3d& normal, const OdGeVector3d& start, double sweep,
+                const OdGeMatrix3d& m) {
+        const OdGeVector3d n = normal.normal();
+        OdGeVector3d u = start - n * n.dotProduct(start);
+        u = u.isZeroLength(OdGeTol(0)) ? n.perpVector().normal() : u.normal();
+        const OdGeVector3d v = n.crossProduct(u);
+        const double turns = std::min(std::fabs(sweep) / (2 * kOdDbPi), 1.0);
+        const int count = std::max(4, static_cast<int>(std::ceil(turns * kChordsPerTurn)));
+        m_points.resize(static_cast<std::size_t>(count) + 1);
+        for (int i = 0; i <= count; ++i) {
+            const double t = sweep * i / count;
+            m_points[static_cast<std::size_t>(i)] = m * (c + u * (r * std::cos(t)) + v * (r * std::sin(t)));
+        }
+    }
+    // A glyph point at baseline distance a and height fraction t sits at
+    // position + (h w a + h t tan o) x + h t y; the transformed text keeps
+    // that form with x along the transformed baseline.
+    void text(const OdGiPrimitive& p, const OdGeMatrix3d& m) {
+        const OdGeVector3d x = p.direction.isZeroLength(OdGeTol(0)) ? OdGeVector3d::kXAxis : p.direction.normal();
+        const OdGeVector3d n = p.normal.isZeroLength(OdGeTol(0)) ? OdGeVector3d::kZAxis : p.normal.normal();
+        const OdGeVector3d y = n.crossProduct(x);
+        const OdGeVector3d tx = m * x, ty = m * y;
+        const OdGeVector3d plane = tx.crossProduct(ty);
+        const double along = tx.length();
+        if (!(along > 0) || plane.isZeroLength(OdGeTol(0))) return;  // seen edge on
+        const OdGeVector3d xd = tx * (1 / along), nd = plane.normal(), yd = nd.crossProduct(xd);
+        const double shear = ty.dotProduct(xd), up = ty.dotProduct(yd);
+        const double height = p.textStyle.textSize() * up;
+        const double width = p.textStyle.xScale() * along / up;
+        const double oblique = std::atan((along * std::tan(p.textStyle.obliquingAngle()) + shear) / up);
+        OdGiWorldGeometry& g = m_wd->geometry();
+        if (!p.styled) {
+            g.text(m * p.position, nd, xd, height, width, oblique, p.text);
+            return;
+        }
+        OdGiTextStyle style = p.textStyle;
+        style.setTextSize(height);
+        style.setXScale(width);
+        style.setObliquingAngle(oblique);
+        g.text(m * p.position, nd, xd, p.text, -1, p.raw, &style);
+    }
+
+    OdGiWorldDraw* m_wd;
+    OdGiSubEntityTraits& m_traits;
+    OdDbObjectId m_zero;
+    std::uint64_t m_drawn = 0;
+    std::vector<OdGePoint3d> m_points;
+};
+
+// One shown entity drawn from a copy moved into place.
+bool drawShown(OdGiWorldDraw* wd, const OdDbShownEntity& s, const OdDbObjectId& zeroLayer) {
+    if (wd->regenAbort()) return false;
+    OdDbEntityPtr copy;
+    if (s.entity->getTransformedCopy(s.xform, copy) != eOk || !copy) return true;
+    OdGiSubEntityTraits& t = wd->subEntityTraits();
+    const OdCmColor c = copy->color();
+    t.setTrueColor(c.isByBlock() ? s.byBlockColor : c);
+    const OdDbObjectId l = copy->layerId();
+    t.setLayer(s.attribute || !(l == zeroLayer || l.isNull()) ? l : s.zeroLayer);
+    try {
+        copy->worldDraw(wd);
+    } catch (const OdError&) {
+    }
+    return !wd->regenAbort();
+}
+
+// The colour and layer a reference of own colour and layer hands down, from
+// what is in force for it.
+void handedDown(const OdCmColor& own, const OdDbObjectId& ownLayer, const OdCmColor& givenColor,
+                const OdDbObjectId& givenLayer, const OdDbObjectId& zeroLayer, OdCmColor& color, OdDbObjectId& layer) {
+    color = own.isByBlock() && !givenColor.isByLayer() ? givenColor : own;
+    layer = (ownLayer == zeroLayer || ownLayer.isNull()) && !givenLayer.isNull() ? givenLayer : ownLayer;
+    // A by-layer reference hands its by-block parts the colour of its layer.
+    if (color.isByLayer()) {
+        const OdDbLayerTableRecord* l = OdDbLayerTableRecord::cast(odDbRawObject(layer));
+        if (l && !l->isErased()) {
+            OdDbReadScope scope(l);
+            color = l->color();
+        }
+    }
 }
 
 }  // namespace
@@ -283,18 +606,7 @@ bool odDbHasTooDeepBlocks(OdDbDatabase* db) {
 
 void odDbHandedDown(const OdDbBlockReference* ref, const OdCmColor& givenColor, const OdDbObjectId& givenLayer,
                     const OdDbObjectId& zeroLayer, OdCmColor& color, OdDbObjectId& layer) {
-    const OdCmColor own = ref->color();
-    color = own.isByBlock() && !givenColor.isByLayer() ? givenColor : own;
-    const OdDbObjectId ownLayer = ref->layerId();
-    layer = (ownLayer == zeroLayer || ownLayer.isNull()) && !givenLayer.isNull() ? givenLayer : ownLayer;
-    // A by-layer reference hands its by-block parts the colour of its layer.
-    if (color.isByLayer()) {
-        const OdDbLayerTableRecord* l = OdDbLayerTableRecord::cast(odDbRawObject(layer));
-        if (l && !l->isErased()) {
-            OdDbReadScope scope(l);
-            color = l->color();
-        }
-    }
+    handedDown(ref->color(), ref->layerId(), givenColor, givenLayer, zeroLayer, color, layer);
 }
 
 bool odDbWalkReference(const OdDbBlockReference* ref, const OdCmColor& givenColor, const OdDbObjectId& givenLayer,
@@ -306,3 +618,115 @@ bool odDbWalkReference(const OdDbBlockReference* ref, const OdCmColor& givenColo
 void odDbAddReferenceContents(const OdDbBlockReference* ref, OdGeExtents3d& extents) {
     addContents(ref, odDbBlockInfo(ref->blockIdRaw()), false, extents);
 }
+
+void odDbDrawReference(const OdDbBlockReference* ref, const OdCmColor& givenColor, const OdDbObjectId& givenLayer,
+                       const OdDbObjectId& zeroLayer, OdGiWorldDraw* wd) {
+    OdDbStub* top = ref->blockIdRaw().stub();
+    if (!rawBlock(ref->blockIdRaw()) || odDbBlockInfo(ref->blockIdRaw()).tooDeep()) return;
+    OdGiSubEntityTraits& traits = wd->subEntityTraits();
+    const OdGiFillType fill = traits.fillType();
+    struct Frame {
+        std::shared_ptr<const OdDbBlockDrawing> drawing;
+        OdDbStub* block;
+        std::size_t next;
+        OdGeMatrix3d xform;
+        OdCmColor color;  // what the reference hands down
+        OdDbObjectId layer;
+        const OdDbBlockDrawing::Part* from;  // the part that placed it: its attributes follow its contents
+    };
+    std::vector<Frame> stack;
+    std::unordered_set<OdDbStub*> inside;
+    Playback play(wd, zeroLayer);
+    OdCmColor color;
+    OdDbObjectId layer;
+    odDbHandedDown(ref, givenColor, givenLayer, zeroLayer, color, layer);
+    stack.push_back(Frame{drawingOf(top), top, 0, ref->blockTransform(), color, layer, nullptr});
+    inside.insert(top);
+    auto attributes = [&](const OdDbBlockDrawing::Part& p, const Frame& f, const OdCmColor& handed) {
+        for (const OdGiPrimitive& a : p.attributes)
+            if (!play.draw(a, f.xform, handed, OdDbObjectId(), true)) return false;
+        return true;
+    };
+    bool going = true;
+    while (going && !stack.empty()) {
+        Frame& f = stack.back();
+        if (f.next >= f.drawing->parts.size()) {
+            const Frame done = f;
+            stack.pop_back();
+            inside.erase(done.block);
+            if (done.from && !stack.empty()) going = attributes(*done.from, stack.back(), done.color);
+            continue;
+        }
+        const OdDbBlockDrawing::Part& p = f.drawing->parts[f.next++];
+        switch (p.kind) {
+        case OdDbBlockDrawing::Part::kShapes:
+            for (std::size_t i = p.first; going && i < p.first + p.count; ++i)
+                going = play.draw(f.drawing->shapes[i], f.xform, f.color, f.layer, false);
+            break;
+        case OdDbBlockDrawing::Part::kLive: {
+            OdDbObject* o = odDbRawObject(p.entity);
+            const OdDbEntity* e = o && !o->isErased() ? OdDbEntity::cast(o) : nullptr;
+            if (!e) break;
+            OdDbReadScope scope(e);
+            going = drawShown(wd, OdDbShownEntity{e, f.xform, f.color, f.layer, false}, zeroLayer);
+            break;
+        }
+        case OdDbBlockDrawing::Part::kReference: {
+            const OdCmColor given = p.color.isByBlock() ? f.color : p.color;
+            const OdDbObjectId givenL = p.layer == zeroLayer || p.layer.isNull() ? f.layer : p.layer;
+            OdCmColor handed;
+            OdDbObjectId handedLayer;
+            handedDown(p.color, p.layer, given, givenL, zeroLayer, handed, handedLayer);
+            if (!p.block || !rawBlock(OdDbObjectId(p.block)) || inside.count(p.block)) {
+                going = attributes(p, f, handed);  // its definition is being shown already
+                break;
+            }
+            Frame next{drawingOf(p.block), p.block, 0, f.xform * p.xform, handed, handedLayer, &p};
+            stack.push_back(std::move(next));  // f is gone from here on
+            inside.insert(p.block);
+            break;
+        }
+        }
+    }
+    traits.setFillType(fill);
+}
+
+void odDbBlockContentsChanged(OdDbDatabase* db, const OdDbObject* o) {
+    if (!db || !o) return;
+    OdDbDatabaseImpl& impl = *db->impl();
+    if (impl.blockInfo.empty()) return;
+    OdDbStub* changed = definitionHolding(o);
+    if (!changed) {
+        if (reshapesEveryDefinition(o)) {
+            impl.blockInfo.clear();
+            impl.blockUsers.clear();
+        }
+        return;
+    }
+    // The definition and, through the uses noted, every one that shows it.
+    std::vector<OdDbStub*> todo{changed};
+    while (!todo.empty()) {
+        OdDbStub* b = todo.back();
+        todo.pop_back();
+        impl.blockInfo.erase(b);
+        auto it = impl.blockUsers.find(b);
+        if (it == impl.blockUsers.end()) continue;
+        std::vector<OdDbStub*> users = std::move(it->second);
+        impl.blockUsers.erase(it);
+        todo.insert(todo.end(), users.begin(), users.end());
+    }
+}
+
+bool odDbBlockInfoKept(const OdDbObjectId& block) {
+    OdDbStub* s = block.stub();
+    return s && s->db && s->db->impl()->blockInfo.count(s);
+}
+
+bool odDbBlockDrawingKept(const OdDbObjectId& block) {
+    OdDbStub* s = block.stub();
+    if (!s || !s->db) return false;
+    auto it = s->db->impl()->blockInfo.find(s);
+    return it != s->db->impl()->blockInfo.end() && it->second.drawing;
+}
+
+std::uint64_t odDbBlockDrawingsRecorded(const OdDbDatabase* db) { return db ? db->impl()->blockDrawingsRecorded : 0; }

@@ -1,11 +1,12 @@
 #pragma once
 // What a block definition shows, worked out once per definition and kept
-// until the database changes, and the walk through nested references that
-// drawing and measuring share. Database internals: no recursion per nesting
-// level, so a damaged or crafted drawing of any depth cannot exhaust the
-// stack.
+// until the definition or one it uses changes, and the walk through nested
+// references that drawing and measuring share. Database internals: no
+// recursion per nesting level, so a damaged or crafted drawing of any depth
+// cannot exhaust the stack.
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "oddb/OdCmColor.h"
 #include "oddb/OdDbObjectId.h"
@@ -17,6 +18,9 @@ class OdDbAttributeDefinition;
 class OdDbBlockReference;
 class OdDbDatabase;
 class OdDbEntity;
+class OdDbObject;
+class OdGiWorldDraw;
+struct OdDbBlockDrawing;
 
 // References nested deeper than this draw nothing.
 constexpr std::uint64_t kOdDbMaxBlockNesting = 1000;
@@ -25,16 +29,34 @@ constexpr std::uint64_t kOdDbMaxBlockNesting = 1000;
 constexpr std::uint64_t kOdDbMaxWalkLeaves = 4000000;
 
 struct OdDbBlockInfo {
-    std::uint64_t serial = ~std::uint64_t(0);  // the database's change count when worked out
     OdGeExtents3d extents;                     // block coordinates; invalid when it shows nothing
     std::uint64_t height = 1;                  // levels of definitions, itself included
     std::uint64_t leaves = 0;                  // entities shown when every reference is expanded
     bool tooDeep() const { return height > kOdDbMaxBlockNesting; }
 };
 
-// The definition's information, worked out when the database changed since
-// (for it and the definitions it uses). A default one for a null or foreign id.
+// What the database keeps of one definition: its information, and what it
+// draws once a reference has drawn it.
+struct OdDbBlockEntry {
+    OdDbBlockInfo info;
+    std::shared_ptr<const OdDbBlockDrawing> drawing;
+};
+
+// The definition's information, worked out when it is not kept (for it and
+// the definitions it uses). A default one for a null or foreign id.
 OdDbBlockInfo odDbBlockInfo(const OdDbObjectId& block);
+
+// Forgets what is kept of the definition that holds o (o itself, an entity of
+// it, or a part of such an entity) and of every definition using it; a text
+// style, dimension style or linetype that changes may reshape any definition.
+// Called for every change to an object of the database.
+void odDbBlockContentsChanged(OdDbDatabase* db, const OdDbObject* o);
+
+// Whether the definition's information, or its drawing, is kept now.
+bool odDbBlockInfoKept(const OdDbObjectId& block);
+bool odDbBlockDrawingKept(const OdDbObjectId& block);
+// How many definition drawings the database has recorded so far.
+std::uint64_t odDbBlockDrawingsRecorded(const OdDbDatabase* db);
 
 // Whether some definition of the database nests deeper than kOdDbMaxBlockNesting.
 bool odDbHasTooDeepBlocks(OdDbDatabase* db);
@@ -60,6 +82,18 @@ struct OdDbShownEntity {
 // answers false when it stopped early.
 bool odDbWalkReference(const OdDbBlockReference* ref, const OdCmColor& givenColor, const OdDbObjectId& givenLayer,
                        const OdDbObjectId& zeroLayer, const std::function<bool(const OdDbShownEntity&)>& visit);
+
+// Draws what the reference's definition shows (not the reference's own
+// attributes): each definition's primitives are recorded once, in its own
+// coordinates, and played back through the reference's transform, nested
+// references with their transforms composed on a stack of its own; under a
+// transform that does not keep shapes circles and arcs come as runs of
+// chords. Parts that draw from more than themselves (dimensions, entities of
+// modules) are drawn from a copy moved into place. given and zeroLayer as
+// for odDbWalkReference; stops when wd asks to or after kOdDbMaxWalkLeaves
+// primitives.
+void odDbDrawReference(const OdDbBlockReference* ref, const OdCmColor& givenColor, const OdDbObjectId& givenLayer,
+                       const OdDbObjectId& zeroLayer, OdGiWorldDraw* wd);
 
 // The colour and layer a reference hands down, from what is in force for it.
 void odDbHandedDown(const OdDbBlockReference* ref, const OdCmColor& givenColor, const OdDbObjectId& givenLayer,

@@ -412,19 +412,9 @@ bool OdDbBlockReference::worldDraw(OdGiWorldDraw* wd) const {
     OdDbObjectId myLayer;
     odDbHandedDown(this, given, givenLayer, zero, mine, myLayer);
     // Parts on layer "0" take the reference's layer, by-block colours its
-    // colour, at every level of nesting; the walk keeps the levels on a stack
-    // of its own.
-    odDbWalkReference(this, given, givenLayer, zero, [&](const OdDbShownEntity& s) {
-        if (wd->regenAbort()) return false;
-        OdDbEntityPtr copy;
-        if (s.entity->getTransformedCopy(s.xform, copy) != eOk || !copy) return true;
-        const OdCmColor c = copy->color();
-        t.setTrueColor(c.isByBlock() ? s.byBlockColor : c);
-        const OdDbObjectId l = copy->layerId();
-        t.setLayer(s.attribute || !(l == zero || l.isNull()) ? l : s.zeroLayer);
-        copy->worldDraw(wd);
-        return !wd->regenAbort();
-    });
+    // colour, at every level of nesting; the definition's drawing is recorded
+    // once and played back here, the levels kept on a stack of its own.
+    odDbDrawReference(this, given, givenLayer, zero, wd);
     for (const auto& id : m_attributes) {
         OdDbObject* o = odDbRawObject(id);
         if (!o || o->isErased()) continue;

@@ -352,6 +352,7 @@ void OdDbDatabaseImpl::recordChange(OdDbObject* obj) {
 
 void OdDbDatabaseImpl::recordCreated(OdDbStub* s) {
     ++changes;
+    odDbBlockContentsChanged(s->db, s->object.get());
     if (undoDisabled || undoing) return;
     UndoStep* step = currentStep();
     if (!step->recorded.insert(s).second) return;
@@ -365,6 +366,7 @@ void OdDbDatabaseImpl::revert(UndoStep& step, OdDbDatabase* db) {
         OdDbObject* o = it->stub->object.get();
         if (!o) continue;
         o->forceClose();
+        odDbBlockContentsChanged(db, o);  // what it was part of
         if (it->created) {
             o->setErasedFlag(true);
             notify([db, o](OdDbDatabaseReactor* r) { r->objectUnAppended(db, o); });
@@ -380,6 +382,7 @@ void OdDbDatabaseImpl::revert(UndoStep& step, OdDbDatabase* db) {
         }
         o->setErasedFlag(it->wasErased);
         o->forceClose();
+        odDbBlockContentsChanged(db, o);  // what it is part of again
         notify([db, o](OdDbDatabaseReactor* r) { r->objectModified(db, o); });
         if (wasErased != it->wasErased)
             notify([db, o, &it](OdDbDatabaseReactor* r) { r->objectErased(db, o, it->wasErased); });

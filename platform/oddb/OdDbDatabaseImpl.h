@@ -37,8 +37,11 @@ public:
     double textSize = 2.5, ltScale = 1.0;
     OdGePoint3d insBase;
     OdString filename;
-    // The block definitions' extents, good while changes stays as it was.
-    std::unordered_map<OdDbStub*, OdDbBlockInfo> blockInfo;
+    // What is kept of block definitions, and for each definition those whose
+    // kept entries used it (forgotten with it when it changes).
+    std::unordered_map<OdDbStub*, OdDbBlockEntry> blockInfo;
+    std::unordered_map<OdDbStub*, std::vector<OdDbStub*>> blockUsers;
+    OdUInt64 blockDrawingsRecorded = 0;
     // What the drawing's file held that the database does not model.
     std::shared_ptr<dxf::KeptFile> kept;
 

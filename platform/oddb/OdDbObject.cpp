@@ -38,7 +38,9 @@ void OdDbObject::assertReadEnabled() const {
 }
 
 void OdDbObject::noteChanged() const {
-    if (isDBRO()) ++m_stub->db->impl()->changes;
+    if (!isDBRO()) return;
+    ++m_stub->db->impl()->changes;
+    odDbBlockContentsChanged(m_stub->db, this);
 }
 
 void OdDbObject::assertWriteEnabled(bool autoUndo, bool recordModified) {
