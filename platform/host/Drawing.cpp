@@ -409,36 +409,59 @@ std::size_t modelSpaceSize()
     return ids ? ids->size() : 0;
 }
 
+namespace {
+
+enum ShapeKinds { kTextKind = 1, kMTextKind = 2, kSolidKind = 4, kPointKind = 8, kReferenceKind = 16 };
+
+// Which of the classes with shapes of their own the entity is of, found in
+// one walk up its class chain rather than by a cast to each (most entities
+// are of none of them).
+int shapeKinds(const OdDbEntity* e)
+{
+    const OdRxClass* const classes[] = {OdDbText::desc(), OdDbMText::desc(), OdDbSolid::desc(), OdDbPoint::desc(),
+                                        OdDbBlockReference::desc()};
+    int kinds = 0;
+    for (const OdRxClass* c = e->isA(); c; c = c->myParent())
+        for (int k = 0; k < 5; ++k)
+            if (c == classes[k])
+                kinds |= 1 << k;
+    return kinds;
+}
+
+}  // namespace
+
 void entityShapes(const OdDbEntity* e, std::vector<Shape>& shapes)
 {
-    if (const OdDbText* text = OdDbText::cast(e)) {
+    const int kinds = shapeKinds(e);
+    if (kinds & kTextKind) {
         OdGePoint3dArray corners;
-        text->getBoundingPoints(corners);
+        static_cast<const OdDbText*>(e)->getBoundingPoints(corners);
         addRegion(shapes, corners);
         return;
     }
-    if (const OdDbMText* mtext = OdDbMText::cast(e)) {
+    if (kinds & kMTextKind) {
         OdGePoint3dArray corners;
-        mtext->getBoundingPoints(corners);
+        static_cast<const OdDbMText*>(e)->getBoundingPoints(corners);
         addRegion(shapes, corners);
         return;
     }
-    if (const OdDbSolid* solid = OdDbSolid::cast(e)) {
+    if (kinds & kSolidKind) {
         // Filled: a point inside picks it.
-        addRegion(shapes, solid->outline());
+        addRegion(shapes, static_cast<const OdDbSolid*>(e)->outline());
         return;
     }
-    if (const OdDbPoint* point = OdDbPoint::cast(e)) {
+    if (kinds & kPointKind) {
         Shape s;
         s.kind = Shape::kPoint;
-        s.a = toUcs(point->position());
+        s.a = toUcs(static_cast<const OdDbPoint*>(e)->position());
         shapes.push_back(s);
         return;
     }
     OdArray<OdDbEntity::Piece> pieces;
     e->getPieces(pieces);
     addPieces(shapes, pieces);
-    if (const OdDbBlockReference* ref = OdDbBlockReference::cast(e)) {
+    if (kinds & kReferenceKind) {
+        const OdDbBlockReference* ref = static_cast<const OdDbBlockReference*>(e);
         // Texts of the block and its attributes have no pieces: their boxes count.
         OdRxObjectPtrArray parts;
         if (ref->explode(parts) == eOk)

@@ -19,6 +19,7 @@
 #include "oddb/OdDbBlockTableRecord.h"
 #include "oddb/OdDbCircle.h"
 #include "oddb/OdDbDatabase.h"
+#include "oddb/OdDbDatabaseImpl.h"
 #include "oddb/OdDbDwgFiler.h"
 #include "oddb/OdDbLayerTable.h"
 #include "oddb/dxf/DxfKeep.h"
@@ -48,6 +49,7 @@ struct ListBuilder {
         return rb;
     }
     void str(int code, const OdString& s) { add(code)->resval.rstring = icutNewString(s.toGbk().c_str()); }
+    void gbk(int code, const char* s) { add(code)->resval.rstring = icutNewString(s); }
     void real(int code, double v) { add(code)->resval.rreal = v; }
     void shrt(int code, int v) { add(code)->resval.rint = static_cast<short>(v); }
     void lng(int code, std::int32_t v) { add(code)->resval.rlong = v; }
@@ -64,6 +66,81 @@ struct ListBuilder {
         nameOfId(id, rb->resval.rlname);
     }
 };
+
+// GBK texts of the names that most data lists share (kinds, layers,
+// linetypes), each converted once: a selection reads hundreds of lists that
+// name the same few. Looked up by the wide name itself, so a renamed record
+// never answers with its old name.
+class GbkNames {
+public:
+    GbkNames() { entries_.reserve(kMax); }
+    const char* of(const OdString& wide, bool upper)
+    {
+        for (const Entry& e : entries_)
+            if (e.upper == upper && e.wide == wide.str())
+                return e.gbk.c_str();
+        Entry e{wide.str(), upper, upper ? OdString(wide).makeUpper().toGbk() : wide.toGbk()};
+        if (entries_.size() < kMax) {
+            entries_.push_back(std::move(e));
+            return entries_.back().gbk.c_str();
+        }
+        Entry& reused = entries_[next_++ % kMax];
+        reused = std::move(e);
+        return reused.gbk.c_str();
+    }
+
+private:
+    static constexpr std::size_t kMax = 64;
+    struct Entry {
+        std::wstring wide;
+        bool upper;
+        std::string gbk;
+    };
+    std::vector<Entry> entries_;
+    std::size_t next_ = 0;
+};
+
+GbkNames& gbkNames()
+{
+    thread_local GbkNames names;
+    return names;
+}
+
+// The DXF type name in GBK, as dxfTypeName answers it.
+const char* gbkTypeName(const OdDbObject* object, GbkNames& names)
+{
+    if (!dxf::OdDbRawEntity::cast(object))
+        for (const OdRxClass* c = object->isA(); c; c = c->myParent())
+            if (!c->dxfName().isEmpty())
+                return names.of(c->dxfName(), true);
+    return names.of(dxfTypeName(object), false);
+}
+
+// A layer's or linetype's name as the entity answers it (layer(),
+// linetype()), without copying it.
+const OdString& recordNameOf(const OdDbObjectId& id, const OdString& ifNull)
+{
+    static const OdString none;
+    if (id.isNull())
+        return ifNull;
+    const OdDbObject* o = odDbRawObject(id);
+    const OdDbSymbolTableRecord* r = o ? OdDbSymbolTableRecord::cast(o) : nullptr;
+    return r ? r->nameRaw() : none;
+}
+
+// Upper-case hexadecimal without leading zeros, as OdDbHandle::ascii writes it.
+void handleText(OdUInt64 v, char out[17])
+{
+    char digits[16];
+    int n = 0;
+    do {
+        digits[n++] = "0123456789ABCDEF"[v & 15];
+        v >>= 4;
+    } while (v);
+    for (int i = 0; i < n; ++i)
+        out[i] = digits[n - 1 - i];
+    out[n] = 0;
+}
 
 OdString symbolName(const OdDbObjectId& id)
 {
@@ -374,13 +451,17 @@ sds_resbuf* objectDataList(const OdDbObject* object, const sds_resbuf* apps)
     if (!object)
         return nullptr;
     ListBuilder b;
+    static const OdString noName, byLayer(L"ByLayer");
+    GbkNames& names = gbkNames();
     b.name(-1, object->objectId());
-    b.str(0, dxfTypeName(object));
-    b.str(5, object->handle().ascii());
+    b.gbk(0, gbkTypeName(object, names));
+    char handle[17];
+    handleText(object->handle(), handle);
+    b.gbk(5, handle);
     b.name(330, object->ownerId());
     if (const OdDbEntity* e = OdDbEntity::cast(object)) {
-        b.str(8, e->layer());
-        b.str(6, e->linetype());
+        b.gbk(8, names.of(recordNameOf(e->layerId(), noName), false));
+        b.gbk(6, names.of(recordNameOf(e->linetypeId(), byLayer), false));
         b.shrt(62, e->colorIndex());
         if (const OdDbLine* line = OdDbLine::cast(e)) {
             b.point(10, line->startPoint());

@@ -1,4 +1,5 @@
 // Selection-set names and their members.
+#include <algorithm>
 #include <map>
 #include <unordered_set>
 
@@ -12,14 +13,52 @@ namespace ichost {
 
 namespace {
 
-struct Set {
-    std::vector<OdDbObjectId> ids;
-    std::unordered_set<OdDbObjectId> members;
+// The members in order; the look-up set is made only when something asks
+// about membership, since most sets are only read through (a selection
+// makes one per pick).
+class Set {
+public:
+    const std::vector<OdDbObjectId>& ids() const { return ids_; }
+    // Takes ids (in order, repeats dropped).
+    void assign(const std::vector<OdDbObjectId>& ids)
+    {
+        ids_ = ids;
+        std::vector<OdDbStub*> stubs(ids.size());
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            stubs[i] = ids[i].stub();
+        std::sort(stubs.begin(), stubs.end());
+        if (std::adjacent_find(stubs.begin(), stubs.end()) != stubs.end()) {
+            ids_.clear();
+            for (const OdDbObjectId& id : ids)
+                add(id);
+        }
+    }
     void add(const OdDbObjectId& id)
     {
-        if (members.insert(id).second)
-            ids.push_back(id);
+        if (members().insert(id).second)
+            ids_.push_back(id);
     }
+    bool remove(const OdDbObjectId& id)
+    {
+        if (!members().erase(id))
+            return false;
+        ids_.erase(std::find(ids_.begin(), ids_.end(), id));
+        return true;
+    }
+    bool has(const OdDbObjectId& id) { return members().count(id) != 0; }
+
+private:
+    std::unordered_set<OdDbObjectId>& members()
+    {
+        if (!indexed_) {
+            members_.insert(ids_.begin(), ids_.end());
+            indexed_ = true;
+        }
+        return members_;
+    }
+    std::vector<OdDbObjectId> ids_;
+    std::unordered_set<OdDbObjectId> members_;
+    bool indexed_ = false;
 };
 
 struct Sets {
@@ -55,9 +94,7 @@ std::int32_t newSet()
 void makeSelectionSet(const std::vector<OdDbObjectId>& ids, std::int32_t name[2])
 {
     const std::int32_t n = newSet();
-    Set& set = sets().live[n];
-    for (const OdDbObjectId& id : ids)
-        set.add(id);
+    sets().live[n].assign(ids);
     name[0] = n;
     name[1] = kSelectionSetTag;
 }
@@ -65,7 +102,7 @@ void makeSelectionSet(const std::vector<OdDbObjectId>& ids, std::int32_t name[2]
 const std::vector<OdDbObjectId>* selectionSetMembers(const std::int32_t name[2])
 {
     const Set* s = find(name);
-    return s ? &s->ids : nullptr;
+    return s ? &s->ids() : nullptr;
 }
 
 void setPreviousSelection(const std::vector<OdDbObjectId>& ids) { sets().previous = ids; }
@@ -84,9 +121,9 @@ using namespace ichost;
 int icedSSName(const sds_name ss, long i, sds_name entity)
 {
     const Set* s = find(ss);
-    if (!s || !entity || i < 0 || static_cast<std::size_t>(i) >= s->ids.size())
+    if (!s || !entity || i < 0 || static_cast<std::size_t>(i) >= s->ids().size())
         return RTERROR;
-    nameOfId(s->ids[static_cast<std::size_t>(i)], entity);
+    nameOfId(s->ids()[static_cast<std::size_t>(i)], entity);
     return RTNORM;
 }
 
@@ -125,13 +162,8 @@ int icedSSDel(const sds_name entity, const sds_name ss)
 {
     Set* s = find(ss);
     const OdDbObjectId id = idOfName(entity);
-    if (!s || id.isNull() || !s->members.erase(id))
+    if (!s || id.isNull() || !s->remove(id))
         return RTERROR;
-    for (auto it = s->ids.begin(); it != s->ids.end(); ++it)
-        if (*it == id) {
-            s->ids.erase(it);
-            break;
-        }
     return RTNORM;
 }
 
@@ -148,13 +180,13 @@ int icedSSLength(const sds_name ss, long* length)
     const Set* s = find(ss);
     if (!s || !length)
         return RTERROR;
-    *length = static_cast<long>(s->ids.size());
+    *length = static_cast<long>(s->ids().size());
     return RTNORM;
 }
 
 int icedSSMemb(const sds_name entity, const sds_name ss)
 {
-    const Set* s = find(ss);
+    Set* s = find(ss);
     const OdDbObjectId id = idOfName(entity);
-    return s && !id.isNull() && s->members.count(id) ? RTNORM : RTERROR;
+    return s && !id.isNull() && s->has(id) ? RTNORM : RTERROR;
 }

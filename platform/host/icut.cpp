@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <vector>
 
 #include "host/Session.h"
@@ -14,12 +15,116 @@ void* icad_malloc(std::size_t size) { return std::malloc(size ? size : 1); }
 void* icad_realloc(void* block, std::size_t size) { return std::realloc(block, size ? size : 1); }
 void icad_free(void* block) { std::free(block); }
 
+namespace {
+
+// A selection reads a data list for each entity it finds, hundreds of small
+// nodes and names that are released again at once. Their blocks are kept for
+// the next lists instead of going back to malloc each time. Each kept block
+// is still malloc's own (a node, or a string block of kStringBlock bytes), so
+// icad_free takes any of them. The sanitizers see every block come and go.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_NO_BLOCK_REUSE 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_NO_BLOCK_REUSE 1
+#endif
+
+constexpr std::size_t kStringBlock = 32;
+
+class SpareBlocks {
+public:
+    void* take() { return count_ ? blocks_[--count_] : nullptr; }
+    // False when full: the caller frees the block.
+    bool keep(void* block)
+    {
+        if (count_ == kMax)
+            return false;
+        blocks_[count_++] = block;
+        return true;
+    }
+    void freeAll()
+    {
+        while (count_)
+            std::free(blocks_[--count_]);
+    }
+
+private:
+    static constexpr int kMax = 512;
+    void* blocks_[kMax];
+    int count_ = 0;
+};
+
+struct Spares {
+    SpareBlocks nodes, strings;
+};
+
+// Each thread's own, reached without a look-up (the library is loaded with
+// the program, not opened later); freed when the thread ends, and not kept
+// any more after that.
+__attribute__((tls_model("initial-exec"))) thread_local Spares* t_spares = nullptr;
+__attribute__((tls_model("initial-exec"))) thread_local bool t_sparesEnded = false;
+
+struct SparesOwner {
+    ~SparesOwner()
+    {
+        if (t_spares) {
+            t_spares->nodes.freeAll();
+            t_spares->strings.freeAll();
+            delete t_spares;
+            t_spares = nullptr;
+        }
+        t_sparesEnded = true;
+    }
+};
+
+Spares* spares()
+{
+#ifdef QV_NO_BLOCK_REUSE
+    return nullptr;
+#else
+    if (!t_spares && !t_sparesEnded) {
+        thread_local SparesOwner owner;
+        (void)owner;
+        t_spares = new Spares;
+    }
+    return t_spares;
+#endif
+}
+
+void releaseString(Spares* spare, char* text)
+{
+    if (spare && text) {
+        const std::size_t size = malloc_usable_size(text);
+        if (size >= kStringBlock && size < 2 * kStringBlock && spare->strings.keep(text))
+            return;
+    }
+    icad_free(text);
+}
+
+void releaseNode(Spares* spare, sds_resbuf* rb)
+{
+    if (!spare || !spare->nodes.keep(rb))
+        icad_free(rb);
+}
+
+}  // namespace
+
 char* icutNewString(const char* text)
 {
     if (!text)
         return nullptr;
     const std::size_t n = std::strlen(text) + 1;
-    char* copy = static_cast<char*>(icad_malloc(n));
+    char* copy = nullptr;
+    if (n <= kStringBlock) {
+        Spares* spare = spares();
+        copy = spare ? static_cast<char*>(spare->strings.take()) : nullptr;
+        if (!copy)
+            copy = static_cast<char*>(icad_malloc(kStringBlock));
+    } else {
+        copy = static_cast<char*>(icad_malloc(n));
+    }
     std::memcpy(copy, text, n);
     return copy;
 }
@@ -83,7 +188,10 @@ int icutValueKind(int code)
 
 sds_resbuf* icutNewRb(int restype)
 {
-    auto* rb = static_cast<sds_resbuf*>(icad_malloc(sizeof(sds_resbuf)));
+    Spares* spare = spares();
+    auto* rb = spare ? static_cast<sds_resbuf*>(spare->nodes.take()) : nullptr;
+    if (!rb)
+        rb = static_cast<sds_resbuf*>(icad_malloc(sizeof(sds_resbuf)));
     std::memset(rb, 0, sizeof(sds_resbuf));
     rb->restype = static_cast<short>(restype);
     return rb;
@@ -153,14 +261,15 @@ sds_resbuf* icutBuildList(int restype, ...)
 
 int icutRelRb(sds_resbuf* list)
 {
+    Spares* spare = list ? spares() : nullptr;
     while (list) {
         sds_resbuf* next = list->rbnext;
         const int kind = icutValueKind(list->restype);
         if (kind == RTSTR)
-            icad_free(list->resval.rstring);
+            releaseString(spare, list->resval.rstring);
         else if (kind == RTBINARY)
             icad_free(list->resval.rbinary.buf);
-        icad_free(list);
+        releaseNode(spare, list);
         list = next;
     }
     return RTNORM;

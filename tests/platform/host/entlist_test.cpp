@@ -425,6 +425,40 @@ TEST_F(EntityLists, TransIntoAnEntitysOwnSystem)
     EXPECT_EQ(icedTrans(cases[0].in, &none, &world, 0, r), RTERROR);
 }
 
+// Lists name an entity's layer and linetype as they stand now: after a
+// rename, for more layers than a list reader keeps in mind at once, and for
+// a linetype taken from the layer.
+TEST_F(EntityLists, NamesAreTheRecordsNamesAsTheyStand)
+{
+    auto layerOf = [](const OdDbObjectId& id) {
+        sds_name n;
+        EXPECT_EQ(oddbGetAdsName(n, id), eOk);
+        sds_resbuf* list = icdbEntGet(n);
+        std::string layer = list && group(list, 8) ? group(list, 8)->resval.rstring : "?";
+        std::string linetype = list && group(list, 6) ? group(list, 6)->resval.rstring : "?";
+        icutRelRb(list);
+        return layer + "|" + linetype;
+    };
+    std::vector<std::pair<OdDbObjectId, std::string>> lines;
+    for (int round = 0; round < 2; ++round)
+        for (int k = 0; k < 150; ++k) {
+            const std::wstring name = (k % 2 ? L"层" : L"Layer") + std::to_wstring(k);
+            lines.emplace_back(line(k, 0, k, 1, Style{name.c_str(), 1, nullptr}), WideToGbk(name) + "|ByLayer");
+        }
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& l : lines)
+            EXPECT_EQ(layerOf(l.first), l.second);
+
+    const OdDbObjectId first = lines[0].first;
+    {
+        OdDbEntityPtr e = first.safeOpenObject(OdDb::kForRead);
+        OdDbObjectPtr layer = e->layerId().safeOpenObject(OdDb::kForWrite);
+        ASSERT_EQ(OdDbSymbolTableRecord::cast(layer.get())->setName(L"改名"), eOk);
+    }
+    EXPECT_EQ(layerOf(first), std::string(GBK("改名")) + "|ByLayer");
+    EXPECT_EQ(layerOf(lines[1].first), lines[1].second);
+}
+
 TEST_F(EntityLists, TableSearchAndRecordNames)
 {
     addLayer(L"板线");

@@ -1,4 +1,6 @@
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "HostFixture.h"
 
@@ -91,6 +93,51 @@ TEST(ResultBuffers, HostMemoryGrowsAndKeepsContents)
     sds_resbuf* rb = icutNewRb(RTSTR);
     rb->resval.rstring = icutNewString("replaced");
     EXPECT_EQ(icutRelRb(rb), RTNORM);
+}
+
+// Lists made after others were released come out as new ones: every node
+// zeroed but for its code, every string whole whatever its length, and the
+// blocks that callers freed or replaced themselves never handed out twice.
+TEST(ResultBuffers, ListsAfterReleasedOnesAreWholeAndClean)
+{
+    const std::string lengths[] = {"", "a", std::string(30, 'b'), std::string(31, 'c'), std::string(32, 'd'),
+                                   std::string(63, 'e'), std::string(200, 'f')};
+    for (int round = 0; round < 3; ++round) {
+        std::vector<sds_resbuf*> lists;
+        for (int k = 0; k < 400; ++k) {
+            const std::string& text = lengths[static_cast<std::size_t>(k) % 7];
+            sds_resbuf* list = icutBuildList(1, text.c_str(), 10, std::vector<double>{1, 2, 3}.data(), 40, 0.5, 0);
+            ASSERT_NE(list, nullptr);
+            lists.push_back(list);
+        }
+        for (std::size_t k = 0; k < lists.size(); ++k) {
+            sds_resbuf* list = lists[k];
+            const std::string& text = lengths[k % 7];
+            ASSERT_STREQ(list->resval.rstring, text.c_str());
+            ASSERT_EQ(list->rbnext->resval.rpoint[2], 3);
+            if (k % 3 == 0) {
+                // The caller's own release of a string, as some code does.
+                icad_free(list->resval.rstring);
+                list->resval.rstring = k % 2 ? nullptr : icutNewString("replaced");
+            } else if (k % 3 == 1) {
+                list->resval.rstring = static_cast<char*>(icad_realloc(list->resval.rstring, 48));
+            }
+            // A node taken out and freed by hand.
+            sds_resbuf* point = list->rbnext;
+            list->rbnext = point->rbnext;
+            icad_free(point);
+            icutRelRb(list);
+        }
+        for (int code : {RTSTR, RTREAL, RT3DPOINT, 1, 1071}) {
+            sds_resbuf* rb = icutNewRb(code);
+            EXPECT_EQ(rb->restype, code);
+            EXPECT_EQ(rb->rbnext, nullptr);
+            EXPECT_EQ(rb->resval.rpoint[0], 0);
+            EXPECT_EQ(rb->resval.rpoint[1], 0);
+            EXPECT_EQ(rb->resval.rpoint[2], 0);
+            icutRelRb(rb);
+        }
+    }
 }
 
 TEST(PlaneHelpers, AngleDistancePolar)

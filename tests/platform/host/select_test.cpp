@@ -314,6 +314,36 @@ TEST_F(Selection, EmptyAnswerIsAnErrorAndSetsWorkLikeLists)
     EXPECT_EQ(icedSSLength(set, &n), RTERROR);
 }
 
+// A set made by a selection answers membership, additions and removals
+// for each of its members, not only for those added one by one.
+TEST_F(Selection, SetsFromSelectionsKnowTheirMembers)
+{
+    Ids drawn;
+    for (int k = 0; k < 30; ++k)
+        drawn.push_back(line(k, 0, k, 1));
+    const OdDbObjectId outside = line(100, 100, 101, 101);
+    const sds_point a = {-1, -1, 0}, b = {50, 2, 0};
+    sds_name ss;
+    ASSERT_EQ(icedSSGet("C", a, b, nullptr, ss), RTNORM);
+    EXPECT_EQ(members(ss), drawn);
+    sds_name e, out;
+    for (const OdDbObjectId& id : drawn) {
+        ASSERT_EQ(oddbGetAdsName(e, id), eOk);
+        EXPECT_EQ(icedSSMemb(e, ss), RTNORM);
+        ASSERT_EQ(icedSSAdd(e, ss, out), RTNORM);   // already there: no repeat
+    }
+    ASSERT_EQ(oddbGetAdsName(e, outside), eOk);
+    EXPECT_EQ(icedSSMemb(e, ss), RTERROR);
+    EXPECT_EQ(icedSSDel(e, ss), RTERROR);
+    ASSERT_EQ(oddbGetAdsName(e, drawn[7]), eOk);
+    EXPECT_EQ(icedSSDel(e, ss), RTNORM);
+    EXPECT_EQ(icedSSMemb(e, ss), RTERROR);
+    Ids expected = drawn;
+    expected.erase(expected.begin() + 7);
+    EXPECT_EQ(members(ss), expected);
+    EXPECT_EQ(icedSSFree(ss), RTNORM);
+}
+
 TEST_F(Selection, UserSelectionAnswers)
 {
     const OdDbObjectId a = line(0, 0, 10, 0);
