@@ -125,24 +125,39 @@ def check_numbers(w):
         check(out == "", "%s: nothing on standard output: %r" % (form[0], out[:80]))
 
 
-def check_newer_record(w):
-    """A label record of a newer version stays a proxy; the module's message
-    goes to standard error, not into dump's JSON lines."""
+def system_folder(w, name):
+    """A system folder of its own (the table templates, settings for slabs on
+    layer SLAB); answers the environment that points qvhost at it."""
+    folder = w.file(name)
+    os.makedirs(folder)
+    shutil.copytree(os.path.join(e2e.BIN, "QuarvelTables"), os.path.join(folder, "QuarvelTables"))
+    with open(os.path.join(folder, "Config.ini"), "wb") as f:
+        f.write(SETTINGS.replace("\n", "\r\n").encode("gbk"))
+    return {"QUARVEL_SYSDIR": folder + "/"}
+
+
+def labelled_plan(w, env, name):
+    """A slab on layer SLAB and a layer TABLE, the slab labelled by ql."""
     doc = ezdxf.new("R2000")
     doc.layers.add("SLAB")
+    doc.layers.add("TABLE")
     pts = [(0, 0), (600, 0), (600, 600), (0, 600)]
     for i in range(4):
         doc.modelspace().add_line(pts[i], pts[(i + 1) % 4], dxfattribs={"layer": "SLAB"})
-    plan = w.file("plan.dxf")
+    plan = w.file(name + "_plan.dxf")
     doc.saveas(plan)
-    shutil.copytree(os.path.join(e2e.BIN, "QuarvelTables"), w.file("QuarvelTables"))
-    with open(w.file("Config.ini"), "wb") as f:
-        f.write(SETTINGS.replace("\n", "\r\n").encode("gbk"))
-    env = {"QUARVEL_SYSDIR": w.path + "/"}
-    labelled = w.file("labelled.dxf")
+    labelled = w.file(name + ".dxf")
     status, _, err = e2e.run(["run", "-i", plan, "-o", labelled], "ql\n~click 1\nmove 300,300\n300,300\n*cancel*\n",
                              env=env)
     check(status == 0, "a label is placed: %s" % err)
+    return labelled
+
+
+def check_newer_record(w):
+    """A label record of a newer version stays a proxy; the module's message
+    goes to standard error, not into dump's JSON lines."""
+    env = system_folder(w, "newer_sys")
+    labelled = labelled_plan(w, env, "labelled")
     newer = w.file("newer.dxf")
     check(crafted.newer_record(labelled, newer), "the label's record version is found")
     modules = os.path.dirname(e2e.QVHOST)
@@ -158,11 +173,35 @@ def check_newer_record(w):
     round_trip(w, "a newer label record", newer, modules=modules)
 
 
+def check_table_template(w):
+    """Table templates holding a tree of 2^39 lines (the title) and a chain
+    deeper than the limit (the sum): the summary draws its table, and the
+    saved drawing reads back, dumps and renders to the budget."""
+    env = system_folder(w, "template_sys")
+    tables = os.path.join(env["QUARVEL_SYSDIR"], "QuarvelTables")
+    crafted.hostile_template(os.path.join(tables, "HEAD_T.dxf"), os.path.join(tables, "HEAD_T.dxf"), fan_levels=40)
+    crafted.hostile_template(os.path.join(tables, "SUM_S.dxf"), os.path.join(tables, "SUM_S.dxf"), chain_levels=1005)
+    labelled = labelled_plan(w, env, "to_sum")
+    out = w.file("summed.dxf")
+    status, _, err = e2e.run(["run", "-i", labelled, "-o", out],
+                             "qs\nALL\n\n~set 311 TEST\n~select 313 TABLE\n~click 1\n1000,2000\n", env=env)
+    check(status == 0, "the summary with a crafted template exits 0, got %d: %s" % (status, err[-400:]))
+    modules = os.path.dirname(e2e.QVHOST)
+    status, raw, err = e2e.run(["dump", out, "--modules", modules], env=env)
+    check(status == 0, "the summed drawing dumps: %s" % err[-400:])
+    records = json_lines("the summed drawing", raw)
+    check(any(r["type"] == "INSERT" and r.get("name") == "HEAD_T" for r in records),
+          "the table's title is in the drawing: %r" % [r.get("name") for r in records if r["type"] == "INSERT"])
+    _, err = round_trip(w, "a table from crafted templates", out, modules=modules, warning="1000")
+    check("primitives" in err, "the title's tree is drawn to the budget: %r" % err[-300:])
+
+
 def main():
     with e2e.Work() as w:
         check_structures(w)
         check_numbers(w)
         check_newer_record(w)
+        check_table_template(w)
     e2e.finish()
 
 

@@ -3,36 +3,60 @@ ordinary drawing never has, for the checks and the fuzzing corpus."""
 import ezdxf
 
 
-def chain(path, levels, turned=10):
-    """Block Ck holds a line and a reference to C(k-1) one unit up; the model
-    space references the last one and, turned, Cturned."""
-    doc = ezdxf.new("R2000")
+def add_chain(doc, levels, at=(0, 0), prefix="C"):
+    """Blocks C0..C(levels-1): Ck holds a line and a reference to C(k-1) one
+    unit up; answers the last one's name."""
     prev = None
     for i in range(levels):
-        b = doc.blocks.new("C%d" % i)
+        b = doc.blocks.new("%s%d" % (prefix, i))
         b.add_line((0, 0), (1, 0))
         if prev:
             b.add_blockref(prev, (0, 1))
-        prev = "C%d" % i
-    msp = doc.modelspace()
-    msp.add_blockref(prev, (0, 0))
-    msp.add_blockref("C%d" % turned, (100, 0), dxfattribs={"rotation": 30})
-    doc.saveas(path)
+        prev = "%s%d" % (prefix, i)
+    doc.modelspace().add_blockref(prev, at)
+    return prev
 
 
-def fan(path, levels):
-    """Block Fk references F(k-1) twice at half size: 2^(levels-1) lines."""
-    doc = ezdxf.new("R2000")
+def add_fan(doc, levels, at=(0, 0), prefix="F"):
+    """Blocks F0..F(levels-1): Fk references F(k-1) twice at half size, so the
+    last shows 2^(levels-1) lines; the model space references it."""
     prev = None
     for i in range(levels):
-        b = doc.blocks.new("F%d" % i)
+        b = doc.blocks.new("%s%d" % (prefix, i))
         if prev:
             for x in (0, 1):
                 b.add_blockref(prev, (x, 0), dxfattribs={"xscale": 0.5, "yscale": 0.5})
         else:
             b.add_line((0, 0), (1, 1))
-        prev = "F%d" % i
-    doc.modelspace().add_blockref(prev, (0, 0))
+        prev = "%s%d" % (prefix, i)
+    doc.modelspace().add_blockref(prev, at)
+    return prev
+
+
+def chain(path, levels, turned=10):
+    """A chain of levels blocks; the model space references the last one and,
+    turned, Cturned."""
+    doc = ezdxf.new("R2000")
+    add_chain(doc, levels)
+    doc.modelspace().add_blockref("C%d" % turned, (100, 0), dxfattribs={"rotation": 30})
+    doc.saveas(path)
+
+
+def fan(path, levels):
+    """A tree of levels blocks showing 2^(levels-1) lines."""
+    doc = ezdxf.new("R2000")
+    add_fan(doc, levels)
+    doc.saveas(path)
+
+
+def hostile_template(source, path, fan_levels=0, chain_levels=0):
+    """A table template (a drawing the summary inserts) with a tree of
+    2^(fan_levels-1) lines or a chain of chain_levels blocks added."""
+    doc = ezdxf.readfile(source)
+    if fan_levels:
+        add_fan(doc, fan_levels, (0, -50), "QVFAN")
+    if chain_levels:
+        add_chain(doc, chain_levels, (50, -50), "QVCHAIN")
     doc.saveas(path)
 
 
