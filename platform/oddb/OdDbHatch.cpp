@@ -27,12 +27,53 @@ void OdDbHatch::setTags(std::vector<Tag> tags, const OdGeVector3d& n) {
     parse();
 }
 
+// The boundary paths, pattern lines and seed points as read, and where their
+// tags are, so that a transform writes them anew in place.
+struct OdDbHatch::Boundary {
+    static constexpr size_t npos = static_cast<size_t>(-1);
+    struct Edge {
+        int type = 1;  // 1 line, 2 circular arc, 3 elliptical arc, 4 spline
+        OdGePoint2d a, b;     // a line's ends; an arc's centre (a)
+        OdGeVector2d major;   // an elliptical arc's major axis
+        double size = 0;      // radius, or minor to major ratio
+        double a0 = 0, a1 = 0;  // as written (degrees; a clockwise arc's mirrored)
+        bool ccw = true;
+        int degree = 3, rational = 0, periodic = 0;
+        std::vector<double> knots, weights;  // weights NaN where a point has none
+        std::vector<OdGePoint2d> control, fit;
+        bool fitCount = false, startTangent = false, endTangent = false;
+        OdGeVector2d t0, t1;
+    };
+    struct Path {
+        size_t from = 0, to = 0;  // its tags
+        int flags = 0;
+        bool polyline = false, bulged = false;
+        int closed = 1;
+        std::vector<OdGePoint2d> vertices;
+        std::vector<double> bulges;
+        std::vector<Edge> edges;
+        bool sourceCount = false;
+        std::vector<OdString> sources;
+    };
+    size_t planeAt = 0;  // past the elevation point: where a missing 30 or 210 goes
+    bool elevationPoint = false;
+    size_t elevationAt = npos, normalAt = npos, associativeAt = npos;
+    size_t angleAt = npos, scaleAt = npos, gradientAngleAt = npos;
+    std::vector<Path> paths;
+    size_t linesFrom = npos, linesTo = npos;
+    size_t seedsFrom = npos, seedsTo = npos;
+    std::vector<OdGePoint2d> seeds;
+};
+
 namespace {
+
+using Boundary = OdDbHatch::Boundary;
 
 // A walk over the hatch's own tags in the order the format gives them.
 class Cursor {
 public:
-    explicit Cursor(std::vector<OdDbHatch::Tag>& tags) : t_(tags) {}
+    explicit Cursor(const std::vector<OdDbHatch::Tag>& tags) : t_(tags) {}
+    size_t pos() const { return k_; }
     void skip() { ++k_; }
     bool at(int code) const { return k_ < t_.size() && t_[k_].code == code; }
     // Moves to the next tag of a code (codes before it are passed over).
@@ -41,9 +82,8 @@ public:
         return k_ < t_.size();
     }
     // The value of the tag here when it has the code; throws when it has not.
-    double number(int code, int role = OdDbHatch::kKeep) {
+    double number(int code) {
         if (!at(code)) throw Bad();
-        t_[k_].role = role;
         double v = 0;
         if (!dxf::parseDouble(t_[k_].value.toUtf8(), v) || !std::isfinite(v)) throw Bad();
         ++k_;
@@ -54,67 +94,108 @@ public:
         if (v < 0 || v > 1e7) throw Bad();
         return static_cast<int>(v);
     }
-    OdGePoint2d point(int code, bool moves = true) {
-        const double x = number(code, moves ? OdDbHatch::kX : OdDbHatch::kKeep);
-        const double y = number(code + 10, moves ? OdDbHatch::kY : OdDbHatch::kKeep);
-        return OdGePoint2d(x, y);
+    OdGePoint2d point(int code) {
+        const double x = number(code);
+        return OdGePoint2d(x, number(code + 10));
     }
     double optional(int code, double fallback) { return at(code) ? number(code) : fallback; }
+    OdString text(int code) {
+        if (!at(code)) throw Bad();
+        return t_[k_++].value;
+    }
     struct Bad {};
 
 private:
-    std::vector<OdDbHatch::Tag>& t_;
+    const std::vector<OdDbHatch::Tag>& t_;
     size_t k_ = 0;
 };
 
-// Points along an arc of an ellipse (a circle when ratio is 1) from angle a0 to
-// a1 (degrees), counter-clockwise or not.
-void arcPoints(std::vector<OdGePoint2d>& out, const OdGePoint2d& c, const OdGeVector2d& major, double ratio, double a0,
-               double a1, bool ccw) {
-    const OdGeVector2d minor(-major.y * ratio, major.x * ratio);
-    double s = a0 * OdaPI / 180, e = a1 * OdaPI / 180;
-    if (!ccw) {  // clockwise edges give their angles mirrored
-        s = -s;
-        e = -e;
-    }
-    double sweep = ccw ? e - s : s - e;
-    while (sweep <= 0) sweep += Oda2PI;
-    while (sweep > Oda2PI + 1e-12) sweep -= Oda2PI;
+const double kDeg = OdaPI / 180;
+
+// The way round an arc edge, from its written angles: where it starts and
+// how far it turns (degrees, negative clockwise).
+void arcTurn(const Boundary::Edge& e, double& start, double& sweep) {
+    double sw = e.a1 - e.a0;
+    while (sw <= 0) sw += 360;
+    while (sw > 360 + 1e-10) sw -= 360;
+    start = e.ccw ? e.a0 : -e.a0;  // clockwise edges give their angles mirrored
+    sweep = e.ccw ? sw : -sw;
+}
+
+void setArcTurn(Boundary::Edge& e, double start, double sweep) {
+    e.ccw = sweep >= 0;
+    e.a0 = std::fmod(e.ccw ? start : -start, 360.0);
+    if (e.a0 < 0) e.a0 += 360;
+    e.a1 = e.a0 + std::fabs(sweep);
+}
+
+// An ellipse's parameter (degrees) at an angle from its major axis, and back,
+// whole turns kept.
+double paramAt(double ratio, double angle) {
+    const double a = angle * kDeg;
+    return (a + std::remainder(std::atan2(std::sin(a) / ratio, std::cos(a)) - a, Oda2PI)) / kDeg;
+}
+double angleAt(double ratio, double param) {
+    const double t = param * kDeg;
+    return (t + std::remainder(std::atan2(std::sin(t) * ratio, std::cos(t)) - t, Oda2PI)) / kDeg;
+}
+
+// An elliptical edge's turn in its parameters.
+void ellipseTurn(const Boundary::Edge& e, double& start, double& sweep) {
+    arcTurn(e, start, sweep);
+    const double p0 = paramAt(e.size, start);
+    sweep = paramAt(e.size, start + sweep) - p0;
+    start = p0;
+}
+
+void setEllipseTurn(Boundary::Edge& e, double start, double sweep) {
+    const double a0 = angleAt(e.size, start);
+    setArcTurn(e, a0, angleAt(e.size, start + sweep) - a0);
+}
+
+// Points along an arc of an ellipse (a circle when ratio is 1) from parameter
+// start, turning by sweep (degrees).
+void arcPoints(std::vector<OdGePoint2d>& out, const OdGePoint2d& c, const OdGeVector2d& major, double ratio,
+               double start, double sweep) {
+    const OdGeVector2d minor = major.perpVector() * ratio;
     // Steps of a fiftieth of a radian: chords within 5e-5 of the radius.
-    const int n = std::clamp(static_cast<int>(std::ceil(sweep / 0.02)), 2, 4096);
+    const int n = std::clamp(static_cast<int>(std::ceil(std::fabs(sweep * kDeg) / 0.02)), 2, 4096);
     for (int i = 0; i <= n; ++i) {
-        const double t = s + (ccw ? 1 : -1) * sweep * i / n;
+        const double t = (start + sweep * i / n) * kDeg;
         out.push_back(c + major * std::cos(t) + minor * std::sin(t));
     }
 }
 
-void splinePoints(std::vector<OdGePoint2d>& out, Cursor& cur) {
-    const int degree = cur.count(94);
-    const int rational = static_cast<int>(cur.number(73));
-    cur.number(74);
+void readSpline(Boundary::Edge& e, Cursor& cur) {
+    e.degree = cur.count(94);
+    e.rational = static_cast<int>(cur.number(73));
+    e.periodic = static_cast<int>(cur.number(74));
     const int nk = cur.count(95), nc = cur.count(96);
-    std::vector<double> knots, weights;
-    for (int i = 0; i < nk; ++i) knots.push_back(cur.number(40));
-    OdGePoint3dArray ctrl;
+    for (int i = 0; i < nk; ++i) e.knots.push_back(cur.number(40));
     for (int i = 0; i < nc; ++i) {
-        const OdGePoint2d p = cur.point(10);
-        ctrl.append(OdGePoint3d(p.x, p.y, 0));
-        if (cur.at(42)) weights.push_back(cur.number(42));
+        e.control.push_back(cur.point(10));
+        e.weights.push_back(cur.at(42) ? cur.number(42) : std::nan(""));
     }
-    if (!rational) weights.clear();
-    OdGePoint3dArray fit;
     if (cur.at(97)) {
+        e.fitCount = true;
         const int nf = cur.count(97);
-        for (int i = 0; i < nf; ++i) {
-            const OdGePoint2d p = cur.point(11);
-            fit.append(OdGePoint3d(p.x, p.y, 0));
-        }
-        if (cur.at(12)) cur.point(12, false);
-        if (cur.at(13)) cur.point(13, false);
+        for (int i = 0; i < nf; ++i) e.fit.push_back(cur.point(11));
+        if ((e.startTangent = cur.at(12))) e.t0 = cur.point(12).asVector();
+        if ((e.endTangent = cur.at(13))) e.t1 = cur.point(13).asVector();
     }
+}
+
+void splinePoints(std::vector<OdGePoint2d>& out, const Boundary::Edge& e) {
+    OdGePoint3dArray ctrl, fit;
+    for (const OdGePoint2d& p : e.control) ctrl.append(OdGePoint3d(p.x, p.y, 0));
+    for (const OdGePoint2d& p : e.fit) fit.append(OdGePoint3d(p.x, p.y, 0));
+    std::vector<double> weights;
+    if (e.rational) weights = e.weights;
+    for (double w : weights)
+        if (std::isnan(w)) throw Cursor::Bad();
     OdDbSplinePtr s = OdDbSpline::createObject();
-    if (nc > 0) {
-        if (s->setNurbsData(degree, rational ? 4 : 0, knots, ctrl, weights) != eOk) throw Cursor::Bad();
+    if (!ctrl.isEmpty()) {
+        if (s->setNurbsData(e.degree, e.rational ? 4 : 0, e.knots, ctrl, weights) != eOk) throw Cursor::Bad();
     } else if (s->setFitData(fit, OdGeVector3d(), OdGeVector3d()) != eOk) {
         throw Cursor::Bad();
     }
@@ -126,29 +207,86 @@ void splinePoints(std::vector<OdGePoint2d>& out, Cursor& cur) {
     }
 }
 
-void edgeLoop(std::vector<OdGePoint2d>& loop, Cursor& cur) {
+void readEdges(Boundary::Path& path, Cursor& cur) {
     const int edges = cur.count(93);
     for (int i = 0; i < edges; ++i) {
-        const int type = cur.count(72);
-        std::vector<OdGePoint2d> pts;
-        if (type == 1) {
-            pts.push_back(cur.point(10));
-            pts.push_back(cur.point(11));
-        } else if (type == 2) {
-            const OdGePoint2d c = cur.point(10);
-            const double r = cur.number(40), a0 = cur.number(50), a1 = cur.number(51);
-            const bool ccw = cur.optional(73, 1) != 0;
-            arcPoints(pts, c, OdGeVector2d(r, 0), 1, a0, a1, ccw);
-        } else if (type == 3) {
-            const OdGePoint2d c = cur.point(10);
-            const OdGePoint2d m = cur.point(11, false);
-            const double ratio = cur.number(40), a0 = cur.number(50), a1 = cur.number(51);
-            const bool ccw = cur.optional(73, 1) != 0;
-            arcPoints(pts, c, OdGeVector2d(m.x, m.y), ratio, a0, a1, ccw);
-        } else if (type == 4) {
-            splinePoints(pts, cur);
+        Boundary::Edge e;
+        e.type = cur.count(72);
+        if (e.type == 1) {
+            e.a = cur.point(10);
+            e.b = cur.point(11);
+        } else if (e.type == 2 || e.type == 3) {
+            e.a = cur.point(10);
+            if (e.type == 3) e.major = cur.point(11).asVector();
+            e.size = cur.number(40);
+            e.a0 = cur.number(50);
+            e.a1 = cur.number(51);
+            e.ccw = cur.optional(73, 1) != 0;
+            if (e.type == 3 && !(e.size > 0)) throw Cursor::Bad();
+        } else if (e.type == 4) {
+            readSpline(e, cur);
         } else {
             throw Cursor::Bad();
+        }
+        path.edges.push_back(std::move(e));
+    }
+}
+
+void readPolyline(Boundary::Path& path, Cursor& cur) {
+    path.bulged = cur.number(72) != 0;
+    path.closed = static_cast<int>(cur.number(73));
+    const int n = cur.count(93);
+    for (int i = 0; i < n; ++i) {
+        path.vertices.push_back(cur.point(10));
+        path.bulges.push_back(path.bulged && cur.at(42) ? cur.number(42) : 0.0);
+    }
+}
+
+// The arc of a bulge from p to q: its centre, radius and the angle at p.
+void bulgeArc(const OdGePoint2d& p, const OdGePoint2d& q, double bulge, OdGePoint2d& c, double& r, double& a0) {
+    const OdGeVector2d chord = q - p;
+    const double d = chord.length();
+    const OdGeVector2d left(-chord.y / d, chord.x / d);
+    c = p + chord * 0.5 + left * (d / 4 * (1 / bulge - bulge));
+    r = c.distanceTo(p);
+    a0 = std::atan2(p.y - c.y, p.x - c.x);
+}
+
+void flatten(const Boundary::Path& path, std::vector<OdGePoint2d>& loop) {
+    if (path.polyline) {
+        const size_t n = path.vertices.size();
+        for (size_t i = 0; i < n; ++i) {
+            const OdGePoint2d p = path.vertices[i], q = path.vertices[(i + 1) % n];
+            const double b = path.bulges[i];
+            loop.push_back(p);
+            if (b == 0 || p.isEqualTo(q)) continue;
+            // An arc of the bulge: its included angle is 4 atan(bulge).
+            const double theta = 4 * std::atan(b);
+            OdGePoint2d c;
+            double r = 0, a0 = 0;
+            bulgeArc(p, q, b, c, r, a0);
+            const int steps = std::clamp(static_cast<int>(std::ceil(std::fabs(theta) / 0.02)), 2, 4096);
+            for (int k = 1; k < steps; ++k) {
+                const double a = a0 + theta * k / steps;
+                loop.push_back(OdGePoint2d(c.x + r * std::cos(a), c.y + r * std::sin(a)));
+            }
+        }
+        return;
+    }
+    for (const Boundary::Edge& e : path.edges) {
+        std::vector<OdGePoint2d> pts;
+        double start = 0, sweep = 0;
+        if (e.type == 1) {
+            pts.push_back(e.a);
+            pts.push_back(e.b);
+        } else if (e.type == 2) {
+            arcTurn(e, start, sweep);
+            arcPoints(pts, e.a, OdGeVector2d(e.size, 0), 1, start, sweep);
+        } else if (e.type == 3) {
+            ellipseTurn(e, start, sweep);
+            arcPoints(pts, e.a, e.major, e.size, start, sweep);
+        } else {
+            splinePoints(pts, e);
         }
         // Each edge starts where the one before it ends.
         for (const OdGePoint2d& p : pts)
@@ -156,95 +294,100 @@ void edgeLoop(std::vector<OdGePoint2d>& loop, Cursor& cur) {
     }
 }
 
-void polylineLoop(std::vector<OdGePoint2d>& loop, Cursor& cur) {
-    const bool bulges = cur.number(72) != 0;
-    cur.number(73);
-    const int n = cur.count(93);
-    std::vector<OdGePoint2d> v;
-    std::vector<double> b;
-    for (int i = 0; i < n; ++i) {
-        v.push_back(cur.point(10));
-        b.push_back(bulges && cur.at(42) ? cur.number(42) : 0.0);
-    }
-    for (int i = 0; i < n; ++i) {
-        const OdGePoint2d p = v[i], q = v[(i + 1) % n];
-        loop.push_back(p);
-        if (b[i] == 0 || p.isEqualTo(q)) continue;
-        // An arc of the bulge: its included angle is 4 atan(bulge).
-        const double theta = 4 * std::atan(b[i]);
-        const OdGeVector2d chord = q - p;
-        const double d = chord.length();
-        const OdGeVector2d left(-chord.y / d, chord.x / d);
-        const OdGePoint2d c = p + chord * 0.5 + left * (d / 4 * (1 / b[i] - b[i]));
-        const double r = c.distanceTo(p), a0 = std::atan2(p.y - c.y, p.x - c.x);
-        const int steps = std::clamp(static_cast<int>(std::ceil(std::fabs(theta) / 0.02)), 2, 4096);
-        for (int k = 1; k < steps; ++k) {
-            const double a = a0 + theta * k / steps;
-            loop.push_back(OdGePoint2d(c.x + r * std::cos(a), c.y + r * std::sin(a)));
-        }
-    }
-}
-
 }  // namespace
 
 void OdDbHatch::parse() {
+    Boundary b;
+    parse(b);
+}
+
+void OdDbHatch::parse(Boundary& b) {
+    b = Boundary();
     m_loops.clear();
     m_lines.clear();
+    m_sources.clear();
     m_pattern = OdString();
     m_solid = false;
     m_whole = false;
     m_elevation = 0;
-    for (Tag& t : m_tags) {
-        t.role = kKeep;
+    for (size_t i = 0; i < m_tags.size(); ++i) {
+        const Tag& t = m_tags[i];
         if (t.code == 2 && m_pattern.isEmpty()) m_pattern = t.value;
+        if (t.code == 210 && b.normalAt == Boundary::npos) b.normalAt = i;
     }
     Cursor cur(m_tags);
     try {
         while (cur.at(100)) cur.skip();
         if (cur.at(10)) {
-            cur.point(10, false);
-            if (cur.at(30)) m_elevation = cur.number(30, kZ);
+            b.elevationPoint = true;
+            cur.point(10);
+            if (cur.at(30)) {
+                b.elevationAt = cur.pos();
+                m_elevation = cur.number(30);
+            }
         }
+        b.planeAt = cur.pos();
         if (!cur.seek(70)) throw Cursor::Bad();
         m_solid = cur.number(70) != 0;
+        if (cur.at(71)) b.associativeAt = cur.pos();
         if (!cur.seek(91)) throw Cursor::Bad();
         const int loops = cur.count(91);
         for (int i = 0; i < loops; ++i) {
-            const int flags = cur.count(92);
-            std::vector<OdGePoint2d> loop;
-            if (flags & 2) polylineLoop(loop, cur);
-            else edgeLoop(loop, cur);
-            if (loop.size() > 1 && loop.front().isEqualTo(loop.back())) loop.pop_back();
-            if (cur.at(97)) {
+            Boundary::Path path;
+            path.from = cur.pos();
+            path.flags = cur.count(92);
+            path.polyline = (path.flags & 2) != 0;
+            if (path.polyline) readPolyline(path, cur);
+            else readEdges(path, cur);
+            if ((path.sourceCount = cur.at(97))) {
                 const int sources = cur.count(97);
-                for (int k = 0; k < sources && cur.at(330); ++k) cur.number(330);
+                for (int k = 0; k < sources && cur.at(330); ++k) path.sources.push_back(cur.text(330));
             }
+            path.to = cur.pos();
+            m_sources.insert(m_sources.end(), path.sources.begin(), path.sources.end());
+            std::vector<OdGePoint2d> loop;
+            flatten(path, loop);
+            if (loop.size() > 1 && loop.front().isEqualTo(loop.back())) loop.pop_back();
             if (loop.size() >= 3) m_loops.push_back(std::move(loop));
+            b.paths.push_back(std::move(path));
         }
+        const size_t afterPaths = cur.pos();
         if (!m_solid && cur.seek(78)) {
+            b.linesFrom = cur.pos();
             const int n = cur.count(78);
             for (int i = 0; i < n; ++i) {
                 PatternLine l;
-                l.angle = cur.number(53) * OdaPI / 180;
-                const double bx = cur.number(43, kX), by = cur.number(44, kY);
-                l.base = OdGePoint2d(bx, by);
-                const double ox = cur.number(45), oy = cur.number(46);
-                l.offset = OdGeVector2d(ox, oy);
+                l.angle = cur.number(53) * kDeg;
+                const double bx = cur.number(43);
+                l.base = OdGePoint2d(bx, cur.number(44));
+                const double ox = cur.number(45);
+                l.offset = OdGeVector2d(ox, cur.number(46));
                 const int dashes = cur.count(79);
                 for (int k = 0; k < dashes; ++k) l.dashes.push_back(cur.number(49));
                 m_lines.push_back(std::move(l));
             }
+            b.linesTo = cur.pos();
         }
         if (cur.seek(98)) {
+            b.seedsFrom = cur.pos();
             const int seeds = cur.count(98);
-            for (int i = 0; i < seeds; ++i) cur.point(10);
+            for (int i = 0; i < seeds; ++i) b.seeds.push_back(cur.point(10));
+            b.seedsTo = cur.pos();
+        }
+        // The pattern's angle and scale come before its lines, the gradient's
+        // angle after the seeds.
+        for (size_t i = afterPaths; i < m_tags.size(); ++i) {
+            const int code = m_tags[i].code;
+            if (code == 52 && b.angleAt == Boundary::npos) b.angleAt = i;
+            if (code == 41 && b.scaleAt == Boundary::npos) b.scaleAt = i;
+            if (code == 460 && b.gradientAngleAt == Boundary::npos) b.gradientAngleAt = i;
         }
         m_whole = true;
     } catch (const Cursor::Bad&) {
         // A boundary that does not read: the tags are kept, nothing is shown.
         m_loops.clear();
         m_lines.clear();
-        for (Tag& t : m_tags) t.role = kKeep;
+        m_sources.clear();
     }
 }
 
@@ -428,21 +571,307 @@ bool OdDbHatch::worldDraw(OdGiWorldDraw* wd) const {
     return true;
 }
 
+namespace {
+
+// An affine map of the plane: p' = L p + t, L's columns x and y.
+struct PlaneMap {
+    OdGeVector2d x, y, t;
+    OdGeVector2d operator()(const OdGeVector2d& v) const { return x * v.x + y * v.y; }
+    OdGePoint2d operator()(const OdGePoint2d& p) const { return OdGePoint2d::kOrigin + (*this)(p.asVector()) + t; }
+    double det() const { return x.crossProduct(y); }
+    // Lengths and right angles kept, up to one scale.
+    bool similar() const {
+        const double size = x.lengthSqrd() + y.lengthSqrd();
+        return std::fabs(x.lengthSqrd() - y.lengthSqrd()) <= 1e-10 * size && std::fabs(x.dotProduct(y)) <= 1e-10 * size;
+    }
+    // The direction at an angle (radians), mapped.
+    double angle(double a) const {
+        const OdGeVector2d u = (*this)(OdGeVector2d(std::cos(a), std::sin(a)));
+        return std::atan2(u.y, u.x);
+    }
+};
+
+double positiveDegrees(double a) {
+    a = std::fmod(a, 360.0);
+    return a < 0 ? a + 360 : a;
+}
+
+// The image of an elliptical edge: the mapped conjugate half axes give the
+// new principal ones; a mirror turns the way round. False when flattened.
+bool mapEllipse(Boundary::Edge& e, const PlaneMap& f) {
+    double start = 0, sweep = 0;
+    ellipseTurn(e, start, sweep);
+    const OdGeVector2d a = f(e.major), b = f(e.major.perpVector() * e.size);
+    const double t0 = 0.5 * std::atan2(2 * a.dotProduct(b), a.lengthSqrd() - b.lengthSqrd());
+    const OdGeVector2d u = a * std::cos(t0) + b * std::sin(t0), v = b * std::cos(t0) - a * std::sin(t0);
+    const double turn = u.crossProduct(v);
+    if (!(u.length() > 0) || !(std::fabs(turn) > 1e-12 * u.lengthSqrd())) return false;
+    const double way = turn > 0 ? 1 : -1;
+    e.a = f(e.a);
+    e.major = u;
+    e.size = std::min(1.0, v.length() / u.length());
+    setEllipseTurn(e, way * (start - t0 / kDeg), way * sweep);
+    return true;
+}
+
+// A polyline path as edges: lines, and arcs for its bulges.
+void polylineToEdges(Boundary::Path& path) {
+    const size_t n = path.vertices.size();
+    for (size_t i = 0; i < n; ++i) {
+        const OdGePoint2d p = path.vertices[i], q = path.vertices[(i + 1) % n];
+        if (p.isEqualTo(q)) continue;
+        Boundary::Edge e;
+        if (path.bulges[i] == 0) {
+            e.a = p;
+            e.b = q;
+        } else {
+            e.type = 2;
+            double a0 = 0;
+            bulgeArc(p, q, path.bulges[i], e.a, e.size, a0);
+            setArcTurn(e, a0 / kDeg, 4 * std::atan(path.bulges[i]) / kDeg);
+        }
+        path.edges.push_back(std::move(e));
+    }
+    path.polyline = false;
+    path.flags &= ~2;
+    path.vertices.clear();
+    path.bulges.clear();
+}
+
+bool mapPath(Boundary::Path& path, const PlaneMap& f) {
+    const bool similar = f.similar(), mirror = f.det() < 0;
+    if (path.polyline) {
+        const bool bulged = std::any_of(path.bulges.begin(), path.bulges.end(), [](double b) { return b != 0; });
+        if (similar || !bulged) {
+            for (OdGePoint2d& p : path.vertices) p = f(p);
+            if (mirror)
+                for (double& b : path.bulges) b = -b;
+            return true;
+        }
+        // An arc scaled unevenly is an arc of an ellipse.
+        polylineToEdges(path);
+    }
+    for (Boundary::Edge& e : path.edges) {
+        if (e.type == 1) {
+            e.a = f(e.a);
+            e.b = f(e.b);
+        } else if (e.type == 2 && similar) {
+            double start = 0, sweep = 0;
+            arcTurn(e, start, sweep);
+            const double way = mirror ? -1 : 1, turn = std::atan2(f.x.y, f.x.x) / kDeg;
+            e.a = f(e.a);
+            e.size *= std::sqrt(std::fabs(f.det()));
+            setArcTurn(e, turn + way * start, way * sweep);
+        } else if (e.type == 2 || e.type == 3) {
+            if (e.type == 2) {
+                e.type = 3;
+                e.major = OdGeVector2d(e.size, 0);
+                e.size = 1;
+            }
+            if (!mapEllipse(e, f)) return false;
+        } else {
+            for (OdGePoint2d& p : e.control) p = f(p);
+            for (OdGePoint2d& p : e.fit) p = f(p);
+            e.t0 = f(e.t0);
+            e.t1 = f(e.t1);
+        }
+    }
+    return true;
+}
+
+OdDbHatch::Tag number(int code, double v) { return OdDbHatch::Tag{code, false, OdString::fromUtf8(dxf::formatDouble(v))}; }
+OdDbHatch::Tag integer(int code, long v) { return OdDbHatch::Tag{code, false, OdString::fromUtf8(std::to_string(v))}; }
+
+void addPoint(std::vector<OdDbHatch::Tag>& out, int code, double x, double y) {
+    out.push_back(number(code, x));
+    out.push_back(number(code + 10, y));
+}
+
+std::vector<OdDbHatch::Tag> pathTags(const Boundary::Path& path) {
+    std::vector<OdDbHatch::Tag> out;
+    out.push_back(integer(92, path.flags));
+    if (path.polyline) {
+        out.push_back(integer(72, path.bulged));
+        out.push_back(integer(73, path.closed));
+        out.push_back(integer(93, static_cast<long>(path.vertices.size())));
+        for (size_t i = 0; i < path.vertices.size(); ++i) {
+            addPoint(out, 10, path.vertices[i].x, path.vertices[i].y);
+            if (path.bulged) out.push_back(number(42, path.bulges[i]));
+        }
+    } else {
+        out.push_back(integer(93, static_cast<long>(path.edges.size())));
+        for (const Boundary::Edge& e : path.edges) {
+            out.push_back(integer(72, e.type));
+            if (e.type == 1) {
+                addPoint(out, 10, e.a.x, e.a.y);
+                addPoint(out, 11, e.b.x, e.b.y);
+            } else if (e.type == 2 || e.type == 3) {
+                addPoint(out, 10, e.a.x, e.a.y);
+                if (e.type == 3) addPoint(out, 11, e.major.x, e.major.y);
+                out.push_back(number(40, e.size));
+                out.push_back(number(50, e.a0));
+                out.push_back(number(51, e.a1));
+                out.push_back(integer(73, e.ccw));
+            } else {
+                out.push_back(integer(94, e.degree));
+                out.push_back(integer(73, e.rational));
+                out.push_back(integer(74, e.periodic));
+                out.push_back(integer(95, static_cast<long>(e.knots.size())));
+                out.push_back(integer(96, static_cast<long>(e.control.size())));
+                for (double k : e.knots) out.push_back(number(40, k));
+                for (size_t i = 0; i < e.control.size(); ++i) {
+                    addPoint(out, 10, e.control[i].x, e.control[i].y);
+                    if (!std::isnan(e.weights[i])) out.push_back(number(42, e.weights[i]));
+                }
+                if (e.fitCount) {
+                    out.push_back(integer(97, static_cast<long>(e.fit.size())));
+                    for (const OdGePoint2d& p : e.fit) addPoint(out, 11, p.x, p.y);
+                    if (e.startTangent) addPoint(out, 12, e.t0.x, e.t0.y);
+                    if (e.endTangent) addPoint(out, 13, e.t1.x, e.t1.y);
+                }
+            }
+        }
+    }
+    if (path.sourceCount) {
+        out.push_back(integer(97, static_cast<long>(path.sources.size())));
+        for (const OdString& h : path.sources) out.push_back(OdDbHatch::Tag{330, false, h});
+    }
+    return out;
+}
+
+// Tags in place of the ones from..to of a record.
+struct Splice {
+    size_t from, to;
+    std::vector<OdDbHatch::Tag> tags;
+};
+
+std::vector<OdDbHatch::Tag> spliced(const std::vector<OdDbHatch::Tag>& tags, std::vector<Splice> splices) {
+    std::stable_sort(splices.begin(), splices.end(), [](const Splice& a, const Splice& b) { return a.from < b.from; });
+    std::vector<OdDbHatch::Tag> out;
+    size_t at = 0;
+    for (const Splice& s : splices) {
+        out.insert(out.end(), tags.begin() + static_cast<long>(at), tags.begin() + static_cast<long>(s.from));
+        out.insert(out.end(), s.tags.begin(), s.tags.end());
+        at = s.to;
+    }
+    out.insert(out.end(), tags.begin() + static_cast<long>(at), tags.end());
+    return out;
+}
+
+void addPaths(std::vector<Splice>& splices, const Boundary& b) {
+    for (const Boundary::Path& p : b.paths) splices.push_back(Splice{p.from, p.to, pathTags(p)});
+}
+
+}  // namespace
+
+bool OdDbHatch::isAssociative() const {
+    assertReadEnabled();
+    for (const Tag& t : m_tags) {
+        if (t.code == 91) break;
+        if (t.code == 71) return t.value.toUtf8().find_first_not_of(" 0") != std::string::npos;
+    }
+    return false;
+}
+
+std::vector<OdString> OdDbHatch::sourceHandles() const {
+    assertReadEnabled();
+    return m_sources;
+}
+
+void OdDbHatch::removeAssociativity() {
+    assertWriteEnabled();
+    Boundary b;
+    parse(b);
+    if (!m_whole) return;
+    if (b.associativeAt != Boundary::npos) m_tags[b.associativeAt].value = OdString::fromUtf8("0");
+    for (Boundary::Path& p : b.paths) p.sources.clear();
+    std::vector<Splice> splices;
+    addPaths(splices, b);
+    m_tags = spliced(m_tags, std::move(splices));
+    parse();
+}
+
 OdResult OdDbHatch::transformBy(const OdGeMatrix3d& m) {
     assertWriteEnabled();
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            if (std::fabs(m(r, c) - (r == c ? 1.0 : 0.0)) > 1e-12) return eNotApplicable;
-    // The move in the plane's own coordinates.
-    const OdGePoint3d d = dxf::wcsToOcs(OdGePoint3d::kOrigin + m.translation(), m_normal) -
-                          dxf::wcsToOcs(OdGePoint3d::kOrigin, m_normal).asVector();
-    const double by[4] = {0, d.x, d.y, d.z};
-    for (Tag& t : m_tags) {
-        if (t.role == kKeep) continue;
+    Boundary b;
+    parse(b);
+    if (!m_whole) return eNotApplicable;
+    // The plane's axes, mapped; the new normal is square to them and points
+    // the way the old one went.
+    auto axis = [&](double x, double y) { return m * (dxf::ocsToWcs(OdGePoint3d(x, y, 0), m_normal) - OdGePoint3d::kOrigin); };
+    const OdGeVector3d ux = axis(1, 0), uy = axis(0, 1);
+    OdGeVector3d n = ux.crossProduct(uy);
+    if (!(n.length() > 1e-12 * ux.length() * uy.length())) return eInvalidInput;
+    n = n.normal();
+    if (n.dotProduct(m * m_normal) < 0) n = -n;
+    auto inPlane = [&](const OdGeVector3d& v) {
+        const OdGePoint3d p = dxf::wcsToOcs(OdGePoint3d::kOrigin + v, n);
+        return OdGeVector2d(p.x, p.y);
+    };
+    const OdGePoint3d origin = dxf::wcsToOcs(m * toWorld(OdGePoint2d::kOrigin), n);
+    PlaneMap f;
+    f.x = inPlane(ux);
+    f.y = inPlane(uy);
+    f.t = OdGeVector2d(origin.x, origin.y);
+    for (Boundary::Path& p : b.paths)
+        if (!mapPath(p, f)) return eInvalidInput;
+
+    std::vector<Splice> splices;
+    addPaths(splices, b);
+    std::vector<Tag> tags = m_tags;
+    auto setNumber = [&](size_t at, double v) {
+        if (at != Boundary::npos) tags[at].value = OdString::fromUtf8(dxf::formatDouble(v));
+    };
+    auto valueAt = [&](size_t at) {
         double v = 0;
-        dxf::parseDouble(t.value.toUtf8(), v);
-        t.value = OdString::fromUtf8(dxf::formatDouble(v + by[t.role]));
+        if (at != Boundary::npos) dxf::parseDouble(tags[at].value.toUtf8(), v);
+        return v;
+    };
+    // The pattern: each family of lines mapped whole, its dashes along it.
+    const double scale = std::sqrt(std::fabs(f.det()));
+    setNumber(b.angleAt, positiveDegrees(f.angle(valueAt(b.angleAt) * kDeg) / kDeg));
+    setNumber(b.scaleAt, valueAt(b.scaleAt) * scale);
+    if (b.gradientAngleAt != Boundary::npos) {
+        const double a = f.angle(valueAt(b.gradientAngleAt));
+        setNumber(b.gradientAngleAt, a < 0 ? a + Oda2PI : a);
     }
+    if (b.linesFrom != Boundary::npos) {
+        std::vector<Tag> lines{integer(78, static_cast<long>(m_lines.size()))};
+        for (const PatternLine& l : m_lines) {
+            const OdGeVector2d u = f(OdGeVector2d(std::cos(l.angle), std::sin(l.angle)));
+            const OdGePoint2d base = f(l.base);
+            const OdGeVector2d offset = f(l.offset);
+            lines.push_back(number(53, positiveDegrees(std::atan2(u.y, u.x) / kDeg)));
+            lines.push_back(number(43, base.x));
+            lines.push_back(number(44, base.y));
+            lines.push_back(number(45, offset.x));
+            lines.push_back(number(46, offset.y));
+            lines.push_back(integer(79, static_cast<long>(l.dashes.size())));
+            for (double d : l.dashes) lines.push_back(number(49, d * u.length()));
+        }
+        splices.push_back(Splice{b.linesFrom, b.linesTo, std::move(lines)});
+    }
+    if (b.seedsFrom != Boundary::npos) {
+        std::vector<Tag> seeds{integer(98, static_cast<long>(b.seeds.size()))};
+        for (const OdGePoint2d& p : b.seeds) {
+            const OdGePoint2d q = f(p);
+            addPoint(seeds, 10, q.x, q.y);
+        }
+        splices.push_back(Splice{b.seedsFrom, b.seedsTo, std::move(seeds)});
+    }
+    // The plane: its elevation, and its normal (written from m_normal).
+    std::vector<Tag> plane;
+    if (b.elevationAt != Boundary::npos) {
+        setNumber(b.elevationAt, origin.z);
+    } else if (origin.z != 0) {
+        if (!b.elevationPoint) addPoint(plane, 10, 0, 0);
+        plane.push_back(number(30, origin.z));
+    }
+    if (b.normalAt == Boundary::npos && !n.isEqualTo(OdGeVector3d::kZAxis, OdGeTol(1e-12)))
+        plane.push_back(Tag{210, false, OdString()});
+    if (!plane.empty()) splices.push_back(Splice{b.planeAt, b.planeAt, std::move(plane)});
+    m_tags = spliced(tags, std::move(splices));
+    m_normal = n;
     parse();
     return eOk;
 }
@@ -497,13 +926,13 @@ void readHatch(OdDbEntity* e, const dxf::Record& r, dxf::ReadCtx& c) {
         }
         own = true;
         if (t.code == 210) {
-            tags.push_back(OdDbHatch::Tag{210, false, OdString(), 0});
+            tags.push_back(OdDbHatch::Tag{210, false, OdString()});
             normal = dxf::readVector(r, i);
             continue;
         }
         const bool text = dxf::valueKind(t.code) == dxf::ValueKind::String;
         tags.push_back(OdDbHatch::Tag{t.code, text,
-                                      text ? OdString(c.text(t)) : OdString::fromUtf8(t.trimmed()), 0});
+                                      text ? OdString(c.text(t)) : OdString::fromUtf8(t.trimmed())});
     }
     static_cast<OdDbHatch*>(e)->setTags(std::move(tags), normal);
 }

@@ -23,14 +23,12 @@ public:
         OdGeVector2d offset;
         std::vector<double> dashes;
     };
-    // A group code and its value; role says how a move changes it.
+    // A group code and its value.
     struct Tag {
         int code = 0;
         bool text = false;
         OdString value;
-        int role = 0;  // kKeep, kX, kY, kZ
     };
-    enum { kKeep, kX, kY, kZ };
 
     OdString patternName() const;
     bool isSolidFill() const;
@@ -52,16 +50,29 @@ public:
     void fillTrapezoids(std::vector<OdGePoint3d>& corners) const;
 
     OdResult getGeomExtents(OdGeExtents3d& extents) const;
-    // Moves only (a move in its plane, or along its normal); other transforms
-    // answer eNotApplicable.
+    // Whether it follows its boundary objects, and their handles.
+    bool isAssociative() const;
+    std::vector<OdString> sourceHandles() const;
+    // No longer follows them: the flag cleared, the links dropped.
+    void removeAssociativity();
+
+    // Any transform that keeps the plane a plane: the boundary (a circular
+    // arc scaled unevenly becomes an elliptical one, as does a polyline's
+    // bulge), the pattern lines, seed points, plane and gradient angle follow
+    // it; a mirror draws the pattern mirrored. eInvalidInput for a transform
+    // that flattens the plane, eNotApplicable for a boundary that did not read.
     OdResult transformBy(const OdGeMatrix3d& xform);
     bool worldDraw(OdGiWorldDraw* wd) const;
     OdResult dwgInFields(OdDbDwgFiler* filer);
     OdResult dwgOutFields(OdDbDwgFiler* filer) const;
     void getPieces(OdArray<Piece>& pieces) const;
 
+    // The paths and pattern as read, with where their tags are (the reader's own).
+    struct Boundary;
+
 private:
     void parse();
+    void parse(Boundary& b);
     OdGePoint3d toWorld(const OdGePoint2d& p) const;
 
     std::vector<Tag> m_tags;
@@ -72,5 +83,6 @@ private:
     double m_elevation = 0.0;
     std::vector<std::vector<OdGePoint2d>> m_loops;
     std::vector<PatternLine> m_lines;
+    std::vector<OdString> m_sources;
 };
 typedef OdSmartPtr<OdDbHatch> OdDbHatchPtr;

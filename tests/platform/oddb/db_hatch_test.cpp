@@ -1,5 +1,6 @@
 // Hatches: the area a solid fill covers (holes left out), the length of the
 // pattern lines clipped to the boundary, and moves of boundary and pattern.
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <string>
@@ -15,7 +16,7 @@ using Tags = std::vector<std::pair<int, const char*>>;
 
 OdDbHatchPtr hatch(const Tags& tags) {
     std::vector<OdDbHatch::Tag> own;
-    for (const auto& t : tags) own.push_back(OdDbHatch::Tag{t.first, t.first == 2, OdString::fromUtf8(t.second), 0});
+    for (const auto& t : tags) own.push_back(OdDbHatch::Tag{t.first, t.first == 2, OdString::fromUtf8(t.second)});
     OdDbHatchPtr h = OdDbHatch::createObject();
     h->setTags(std::move(own), OdGeVector3d::kZAxis);
     return h;
@@ -114,7 +115,7 @@ TEST(Hatch, PatternLinesAreClippedToTheBoundary) {
     }
 }
 
-TEST(Hatch, MovesBoundaryAndPatternAndRefusesOtherTransforms) {
+TEST(Hatch, MovesBoundaryAndPattern) {
     const Tags tags = join({kHead, {{2, "P"}, {70, "0"}, {71, "0"}, {91, "1"}}, square(0, 0, 10),
                             {{75, "0"}, {76, "1"}, {52, "0"}, {41, "1"}, {77, "0"}, {78, "1"}, {53, "45"},
                              {43, "1"}, {44, "2"}, {45, "0"}, {46, "3"}, {79, "0"}, {98, "1"}, {10, "5"},
@@ -135,8 +136,44 @@ TEST(Hatch, MovesBoundaryAndPatternAndRefusesOtherTransforms) {
     EXPECT_EQ(seen[seen.size() - 2], (std::pair<int, double>{10, 15}));
     EXPECT_EQ(seen.back(), (std::pair<int, double>{20, 1}));
     EXPECT_EQ(seen[0], (std::pair<int, double>{10, 0}));
-    EXPECT_EQ(h->transformBy(OdGeMatrix3d::rotation(0.5, OdGeVector3d::kZAxis)), eNotApplicable);
-    EXPECT_EQ(h->transformBy(OdGeMatrix3d::scaling(2)), eNotApplicable);
+}
+
+TEST(Hatch, RefusesWhatItCannotKeepAndStaysAsItWas) {
+    const Tags good = join({kHead, {{2, "SOLID"}, {70, "1"}, {71, "0"}, {91, "1"}}, square(0, 0, 10)});
+    const Tags unread = join({kHead, {{2, "SOLID"}, {70, "1"}, {71, "0"}, {91, "1"}, {92, "1"}, {93, "1"}, {72, "9"}}});
+    struct Case {
+        const char* what;
+        Tags tags;
+        OdGeMatrix3d xform;
+        OdResult result;
+    } cases[] = {
+        {"the plane flattened to a line", good, OdGeMatrix3d::scaling(OdGeScale3d(1, 0, 1)), eInvalidInput},
+        {"the plane squashed to a point", good, OdGeMatrix3d::scaling(0), eInvalidInput},
+        {"a boundary that did not read", unread, OdGeMatrix3d::translation(OdGeVector3d(1, 0, 0)), eNotApplicable},
+    };
+    for (const Case& c : cases) {
+        OdDbHatchPtr h = hatch(c.tags);
+        EXPECT_EQ(h->transformBy(c.xform), c.result) << c.what;
+        ASSERT_EQ(h->tags().size(), c.tags.size()) << c.what;
+        for (size_t i = 0; i < c.tags.size(); ++i) EXPECT_EQ(h->tags()[i].value.toUtf8(), c.tags[i].second) << c.what;
+    }
+}
+
+TEST(Hatch, DropsItsAssociativityWithTheLinks) {
+    const Tags tags = join({kHead, {{2, "SOLID"}, {70, "1"}, {71, "1"}, {91, "1"}}, square(0, 0, 10),
+                            {{97, "2"}, {330, "2A"}, {330, "2B"}, {75, "1"}, {76, "1"}, {98, "0"}}});
+    OdDbHatchPtr h = hatch(tags);
+    ASSERT_TRUE(h->isAssociative());
+    EXPECT_EQ(h->sourceHandles(), (std::vector<OdString>{OdString::fromUtf8("2A"), OdString::fromUtf8("2B")}));
+    h->removeAssociativity();
+    EXPECT_FALSE(h->isAssociative());
+    EXPECT_TRUE(h->sourceHandles().empty());
+    std::vector<int> codes;
+    for (const auto& t : h->tags()) codes.push_back(t.code);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 330), 0);
+    EXPECT_EQ(codes.size(), tags.size() - 2) << "the count of links stays, as 0";
+    ASSERT_EQ(h->loops().size(), 1u);
+    EXPECT_EQ(h->loops()[0].size(), 4u);
 }
 
 TEST(Hatch, ALargeBoundaryIsFilledLoopByLoop) {

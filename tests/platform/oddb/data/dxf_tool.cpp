@@ -3,6 +3,9 @@
 //   dxf_tool dump FILE.dxf [--register]   the drawing as one JSON object
 //   dxf_tool sample OUT.dxf               a drawing with every entity type
 //   dxf_tool copy IN.dxf OUT.dxf [--register]
+//   dxf_tool transform IN.dxf OUT.dxf M00 M01 M02 M03 M10 ... M23
+//                                         every model-space entity by the
+//                                         matrix's rows; the refused listed
 //
 // --register registers the test label class, so its proxies revive.
 
@@ -242,8 +245,29 @@ std::string dump(OdDbDatabase& db) {
 }
 
 int usage() {
-  std::cerr << "usage: dxf_tool dump FILE [--register] | sample OUT | copy IN OUT [--register]\n";
+  std::cerr << "usage: dxf_tool dump FILE [--register] | sample OUT | copy IN OUT [--register] |"
+               " transform IN OUT M00 .. M23\n";
   return 2;
+}
+
+// Transforms the model space's entities; prints the handle and result of each refusal.
+int transform(OdDbDatabase& db, char** rows) {
+  OdGeMatrix3d m;
+  for (int i = 0; i < 12; ++i) {
+    char* end = nullptr;
+    m(i / 4, i % 4) = std::strtod(rows[i], &end);
+    if (end == rows[i] || *end) return usage();
+  }
+  OdDbBlockTableRecordPtr ms = db.getModelSpaceId().safeOpenObject();
+  int refused = 0;
+  for (OdDbObjectId id : ms->entityIds()) {
+    OdDbObjectPtr o = id.safeOpenObject(OdDb::kForWrite);
+    if (OdDbEntity* e = OdDbEntity::cast(o.get()); e && e->transformBy(m) != eOk) {
+      std::cout << OdString(e->handle().ascii()).toUtf8() << " refused\n";
+      ++refused;
+    }
+  }
+  return refused ? 3 : 0;
 }
 
 }  // namespace
@@ -266,6 +290,13 @@ int main(int argc, char** argv) {
       OdDbDatabasePtr db = OdDbDatabase::createObject(false);
       dxf::readDxfFile(*db, argv[2]);
       dxf::writeDxfFile(*db, argv[3]);
+    } else if (cmd == "transform" && argc >= 16) {
+      OdDbDatabasePtr db = OdDbDatabase::createObject(false);
+      dxf::readDxfFile(*db, argv[2]);
+      const int status = transform(*db, argv + 4);
+      if (status == 2) return status;
+      dxf::writeDxfFile(*db, argv[3]);
+      return status;
     } else {
       return usage();
     }
