@@ -84,16 +84,22 @@ public:
             refresh(slot);
         }
         dirty_.clear();
-        std::size_t kept = 0;
-        for (std::uint32_t slot : open_) {
-            refresh(slot);   // as it stands; once more after its open has ended
-            const OdDbObject* o = odDbRawObject(ids_[slot]);
-            if (o && o->isWriteEnabled())
-                open_[kept++] = slot;
-            else
-                openFlag_[slot] = 0;
+        // Entities open for write as they stand, and once more after their
+        // open has ended; not again while nothing in the drawing was written.
+        const OdUInt64 written = db_ ? db_->impl()->changes : 0;
+        if (!open_.empty() && written != openReadAt_) {
+            std::size_t kept = 0;
+            for (std::uint32_t slot : open_) {
+                refresh(slot);
+                const OdDbObject* o = odDbRawObject(ids_[slot]);
+                if (o && o->isWriteEnabled())
+                    open_[kept++] = slot;
+                else
+                    openFlag_[slot] = 0;
+            }
+            open_.resize(kept);
+            openReadAt_ = written;
         }
-        open_.resize(kept);
         tree_.query(bgi::intersects(box), std::back_inserter(hits));
     }
     const OdDbObjectId& id(std::uint32_t slot) const { return ids_[slot]; }
@@ -140,6 +146,7 @@ private:
         slotOf_.clear();
         tree_.clear();
         referencesDirty_ = false;
+        openReadAt_ = ~OdUInt64(0);
         ++changes_;
     }
     std::uint32_t addSlot(const OdDbObjectId& id)
@@ -220,6 +227,7 @@ private:
         std::vector<RValue> values;
         if (const OdDbObjectIdArray* ids = modelSpaceIds(db)) {
             values.reserve(ids->size());
+            slotOf_.reserve(ids->size());
             for (unsigned i = 0; i < ids->size(); ++i) {
                 const OdDbObjectId id = (*ids)[i];
                 const std::uint32_t slot = addSlot(id);   // erased ones too, for their place in the order
@@ -250,6 +258,7 @@ private:
     OdDbObjectId modelSpace_;
     bool built_ = false;
     bool referencesDirty_ = false;
+    OdUInt64 openReadAt_ = ~OdUInt64(0);   // the drawing's write count when open_ was last read
     std::uint64_t changes_ = 0;
     std::vector<OdDbObjectId> ids_;       // slot: entity, in drawing order
     std::vector<RBox> boxes_;             // slot: its box in the tree
@@ -316,11 +325,16 @@ bool ucsSeenFromBelow()
 
 void addPieces(std::vector<Shape>& shapes, const OdArray<OdDbEntity::Piece>& pieces)
 {
-    const double rot = ucsRotation();
-    const bool mirrored = ucsSeenFromBelow();
+    double rot = 0;
+    bool mirrored = false, turnKnown = false;   // asked of the UCS at the first arc
     for (unsigned i = 0; i < pieces.size(); ++i) {
         const OdDbEntity::Piece& p = pieces[i];
         Shape s;
+        if (p.isArc && !turnKnown) {
+            rot = ucsRotation();
+            mirrored = ucsSeenFromBelow();
+            turnKnown = true;
+        }
         if (p.isArc) {
             s.kind = Shape::kArc;
             s.center = toUcs(p.center);
@@ -335,7 +349,7 @@ void addPieces(std::vector<Shape>& shapes, const OdArray<OdDbEntity::Piece>& pie
             s.a = toUcs(p.start);
             s.b = toUcs(p.end);
         }
-        shapes.push_back(s);
+        shapes.push_back(std::move(s));
     }
 }
 

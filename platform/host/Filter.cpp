@@ -25,6 +25,7 @@ struct Filter::Node {
     double point[3] = {0, 0, 0};
     std::string op[3] = {"=", "=", "="};
     bool negated = false;             // "!=", "/=" or "<>" before a string test
+    bool takesLightweight = false;    // a type test whose pattern takes "LWPOLYLINE"
     std::vector<std::wstring> apps;   // kXdata
     // Verdicts of a type, layer or linetype test by what decides them (the
     // entity's class, layer or linetype record): each name is matched once
@@ -153,7 +154,7 @@ bool testNode(const Node& n, const Facts& f)
         // older way.
         const OdRxClass* c = f.entity->isA();
         const bool m = verdictBy(n, c, [&] { return dxfTypeName(f.entity).str(); }) ||
-                       (OdDb2dPolyline::cast(f.entity) && testString(n, L"LWPOLYLINE"));
+                       (n.takesLightweight && OdDb2dPolyline::cast(f.entity));
         return n.negated ? !m : m;
     }
     case 8: {
@@ -207,6 +208,7 @@ std::unique_ptr<Node> makeTest(const sds_resbuf* rb, const std::string& relop, s
     case RTSTR:
         n->valueKind = RTSTR;
         n->text = GbkToWide(rb->resval.rstring ? rb->resval.rstring : "");
+        n->takesLightweight = n->code == 0 && testString(*n, L"LWPOLYLINE");
         break;
     case RTSHORT: n->valueKind = RTREAL; n->number = rb->resval.rint; break;
     case RTLONG: n->valueKind = RTREAL; n->number = rb->resval.rlong; break;

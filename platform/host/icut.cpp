@@ -131,7 +131,9 @@ char* icutNewString(const char* text)
 
 void icutDelString(char* text) { icad_free(text); }
 
-int icutValueKind(int code)
+namespace {
+
+constexpr int valueKindOf(int code)
 {
     switch (code) {
     case RTSTR: case RTDXF0: return RTSTR;
@@ -184,6 +186,31 @@ int icutValueKind(int code)
     if (code == 1070) return RTSHORT;
     if (code == 1071) return RTLONG;
     return -1;
+}
+
+}  // namespace
+
+namespace {
+
+// The kinds of the group codes, asked for every node a list release walks.
+constexpr int kLowCode = -5, kHighCode = 1071;
+struct CodeKinds {
+    short kind[kHighCode - kLowCode + 1] = {};
+};
+constexpr CodeKinds codeKinds()
+{
+    CodeKinds k;
+    for (int c = kLowCode; c <= kHighCode; ++c)
+        k.kind[c - kLowCode] = static_cast<short>(valueKindOf(c));
+    return k;
+}
+constexpr CodeKinds kCodeKinds = codeKinds();   // made by the compiler: ready before any caller
+
+}  // namespace
+
+int icutValueKind(int code)
+{
+    return code >= kLowCode && code <= kHighCode ? kCodeKinds.kind[code - kLowCode] : valueKindOf(code);
 }
 
 sds_resbuf* icutNewRb(int restype)

@@ -67,16 +67,45 @@ sds_resbuf* LightweightListOf(const sds_name name)
     return polyline ? LightweightListOf(polyline) : nullptr;
 }
 
+// The entity types that give pieces, as the group-0 text names them
+// (compared ignoring case).
+enum class EKind { kLine, kArc, kCircle, kLightweight, kOldPolyline, kInsert, kOther };
+
+// b is upper-case ASCII.
+bool SameNoCase(const char* a, const char* b)
+{
+    for (; *a && *b; ++a, ++b)
+        if ((*a >= 'a' && *a <= 'z' ? *a - 'a' + 'A' : *a) != *b)
+            return false;
+    return *a == *b;
+}
+
+EKind KindOf(const sds_resbuf* list)
+{
+    const char* type = GetEntityText(list, 0);
+    if (!type)
+        return EKind::kOther;
+    static const struct {
+        const char* name;
+        EKind kind;
+    } kinds[] = {{"LINE", EKind::kLine},       {"ARC", EKind::kArc},       {"CIRCLE", EKind::kCircle},
+                 {"LWPOLYLINE", EKind::kLightweight}, {"POLYLINE", EKind::kOldPolyline}, {"INSERT", EKind::kInsert}};
+    for (const auto& k : kinds)
+        if (SameNoCase(type, k.name))
+            return k.kind;
+    return EKind::kOther;
+}
+
 // Pieces of one entity's data list: LINE, ARC and CIRCLE here, LWPOLYLINE
 // through DecomposePolyline.
-void AppendFromList(std::vector<SBoundLines>& pieces, const sds_resbuf* list, const CString& type)
+void AppendFromList(std::vector<SBoundLines>& pieces, const sds_resbuf* list, EKind kind)
 {
-    if (type.CompareNoCase("LINE") == 0) {
+    if (kind == EKind::kLine) {
         sds_point a = {0, 0, 0}, b = {0, 0, 0};
         GetEntityPoint(list, 10, 0, a);
         GetEntityPoint(list, 11, 0, b);
         pieces.push_back(SBoundLines::Line(SPoint3(a), SPoint3(b)));
-    } else if (type.CompareNoCase("ARC") == 0) {
+    } else if (kind == EKind::kArc) {
         sds_point c = {0, 0, 0};
         double r = 0, a1 = 0, a2 = 0;
         GetEntityPoint(list, 10, 0, c);
@@ -85,14 +114,14 @@ void AppendFromList(std::vector<SBoundLines>& pieces, const sds_resbuf* list, co
         GetEntityReal(list, 51, 0, a2);
         const SPoint3 centre(c);
         pieces.push_back(SBoundLines::Arc(centre, geom::Polar(centre, a1, r), geom::Polar(centre, a2, r), r));
-    } else if (type.CompareNoCase("CIRCLE") == 0) {
+    } else if (kind == EKind::kCircle) {
         sds_point c = {0, 0, 0};
         double r = 0;
         GetEntityPoint(list, 10, 0, c);
         GetEntityReal(list, 40, 0, r);
         const SPoint3 centre(c);
         AppendCircle(pieces, centre, geom::Polar(centre, 0, r), geom::Polar(centre, geom::kPi, r), r);
-    } else if (type.CompareNoCase("LWPOLYLINE") == 0) {
+    } else if (kind == EKind::kLightweight) {
         DecomposePolyline(pieces, list);
     }
 }
@@ -198,18 +227,17 @@ int CollectSelectionPieces(const sds_name ss, const sds_resbuf* filter, std::vec
         sds_resbuf* list = icdbEntGet(e);
         if (!list)
             continue;
-        CString type;
-        GetEntityString(list, 0, type);
+        EKind kind = KindOf(list);
         // An old-style 2D polyline counts as the lightweight one it equals.
-        if (type.CompareNoCase("POLYLINE") == 0)
+        if (kind == EKind::kOldPolyline)
             if (sds_resbuf* lightweight = LightweightListOf(e)) {
                 icutRelRb(list);
                 list = lightweight;
-                type = "LWPOLYLINE";
+                kind = EKind::kLightweight;
             }
-        AppendFromList(pieces, list, type);
+        AppendFromList(pieces, list, kind);
         icutRelRb(list);
-        if (type.CompareNoCase("INSERT") == 0)
+        if (kind == EKind::kInsert)
             DecomposeBlockReference(pieces, e, filter);
     }
     return static_cast<int>(i);
@@ -228,8 +256,7 @@ int CollectBoundaryPieces(const SPoint3& pick, const sds_resbuf* filter, double 
 
 int DecomposePolyline(std::vector<SBoundLines>& pieces, const sds_resbuf* list)
 {
-    CString type;
-    if (!GetEntityString(list, 0, type) || type.CompareNoCase("LWPOLYLINE") != 0)
+    if (KindOf(list) != EKind::kLightweight)
         return 0;
     int count = 0, flags = 0;
     for (const sds_resbuf* rb = list; rb; rb = rb->rbnext)

@@ -87,6 +87,12 @@ int GetEntityString(const sds_resbuf* list, int code, CString& value)
     return 1;
 }
 
+const char* GetEntityText(const sds_resbuf* list, int code)
+{
+    const sds_resbuf* rb = FindOccurrence(list, code, 0);
+    return rb ? rb->resval.rstring : nullptr;
+}
+
 int GetEntityPoint(const sds_resbuf* list, int code, int occurrence, double* point)
 {
     const sds_resbuf* rb = FindOccurrence(list, code, occurrence);

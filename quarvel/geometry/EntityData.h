@@ -13,6 +13,9 @@
 int GetEntityInt(const sds_resbuf* list, int code, int& value);
 int GetEntityReal(const sds_resbuf* list, int code, int occurrence, double& value);
 int GetEntityString(const sds_resbuf* list, int code, CString& value);
+// The text of the first node of the code as the list holds it (not copied);
+// null when there is none or it holds no text.
+const char* GetEntityText(const sds_resbuf* list, int code);
 int GetEntityPoint(const sds_resbuf* list, int code, int occurrence, double* point);
 int GetEntityStringByName(const sds_name entity, int code, CString& value);
 int GetEntityPointByName(const sds_name entity, int code, int occurrence, double* point);

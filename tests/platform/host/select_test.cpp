@@ -262,6 +262,9 @@ TEST_F(Selection, IndexFollowsChangesMadeBehindTheHostsBack)
         OdDbLinePtr open = a.safeOpenObject(OdDb::kForWrite);
         open->setEndPoint(OdGePoint3d(300, 1, 0));
         EXPECT_EQ(crossing(299, -1, 302, 2), Ids{a}) << "while it is still open for write";
+        EXPECT_EQ(crossing(299, -1, 302, 2), Ids{a}) << "asked again with nothing written meanwhile";
+        open->setEndPoint(OdGePoint3d(400, 1, 0));
+        EXPECT_EQ(crossing(399, -1, 402, 2), Ids{a}) << "changed again while still open";
     }
     db->undo();
     EXPECT_EQ(crossing(-1, -1, 2, 2), Ids{a}) << "undo puts it back";

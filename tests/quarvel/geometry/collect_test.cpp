@@ -75,6 +75,22 @@ TEST(DecomposePolylineTest, ClosedOpenFlagsAndBulges)
     sds_resbuf* line = icutBuildList(RTDXF0, "LINE", 0);
     EXPECT_EQ(DecomposePolyline(pieces, line), 0);
     icutRelRb(line);
+
+    // The type is compared ignoring case, and only whole.
+    struct TypeCase { const char* type; int answer; };
+    for (const TypeCase& t : {TypeCase{"lwPolyline", 1}, TypeCase{"LWPOLYLINEX", 0}, TypeCase{"LWPOLY", 0},
+                              TypeCase{"", 0}}) {
+        sds_resbuf* typed = PolylineList({{0, 0}, {3, 0}}, 0);
+        icutDelString(typed->resval.rstring);
+        typed->resval.rstring = icutNewString(t.type);
+        pieces.clear();
+        EXPECT_EQ(DecomposePolyline(pieces, typed), t.answer) << t.type;
+        EXPECT_EQ(pieces.size(), static_cast<std::size_t>(t.answer)) << t.type;
+        icutRelRb(typed);
+    }
+    sds_resbuf* untyped = icutBuildList(90, 2, 0);
+    EXPECT_EQ(DecomposePolyline(pieces, untyped), 0);
+    icutRelRb(untyped);
 }
 
 class Collect : public GeomDrawingTest {
