@@ -43,6 +43,8 @@ public:
     }
     void polyline(std::int32_t, const OdGePoint3d*, const OdGeVector3d*) override { ++primitives; }
     void polygon(std::int32_t, const OdGePoint3d*) override { ++primitives; }
+    void xline(const OdGePoint3d&, const OdGePoint3d&) override { ++primitives; }
+    void ray(const OdGePoint3d&, const OdGePoint3d&) override { ++primitives; }
     void text(const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&, double, double, double,
               const OdString&) override {
         ++primitives;

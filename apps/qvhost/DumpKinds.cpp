@@ -12,6 +12,7 @@
 #include "oddb/OdDbMText.h"
 #include "oddb/OdDbSolid.h"
 #include "oddb/OdDbSpline.h"
+#include "oddb/OdDbUnboundedLine.h"
 
 namespace qvhost {
 namespace {
@@ -67,6 +68,11 @@ bool KindFields(JsonObject& j, const OdDbEntity* e) {
             .number("ratio", el->radiusRatio())
             .number("startParam", el->startParam())
             .number("endParam", el->endParam());
+        return true;
+    }
+    if (const OdDbUnboundedLine* l = OdDbUnboundedLine::cast(e)) {
+        const OdGeVector3d d = l->unitDir();
+        j.add("basePoint", Point(l->basePoint())).add("direction", JsonPoint(d.x, d.y, d.z));
         return true;
     }
     if (const OdDbSpline* s = OdDbSpline::cast(e)) {

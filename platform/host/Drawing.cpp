@@ -25,6 +25,7 @@
 #include "oddb/OdDbSolid.h"
 #include "oddb/OdDbText.h"
 #include "oddb/OdDbTextStyleTableRecord.h"
+#include "oddb/OdDbUnboundedLine.h"
 
 namespace bg = boost::geometry;
 namespace bgi = boost::geometry::index;
@@ -51,7 +52,9 @@ const OdDbObjectIdArray* modelSpaceIds(OdDbDatabase* db)
 // once per drawing and then kept current from the database's notices: a
 // changed entity's slot is marked, and before the next query its old box
 // leaves the tree and its new one goes in. Entities open for write are read
-// again at every query, since they may change until their open ends.
+// again at every query, since they may change until their open ends. Lines
+// without end (XLINE, RAY) have no box: they are kept beside the tree and
+// answer every query, for the exact test to judge.
 class Index : public OdDbDatabaseReactor {
 public:
     ~Index() override { detach(); }
@@ -101,6 +104,8 @@ public:
             openReadAt_ = written;
         }
         tree_.query(bgi::intersects(box), std::back_inserter(hits));
+        if (!unbounded_.empty())
+            addUnbounded(hits);
     }
     const OdDbObjectId& id(std::uint32_t slot) const { return ids_[slot]; }
     // Counts appends, erasures and returns, and drawings attached.
@@ -138,6 +143,8 @@ private:
         ids_.clear();
         boxes_.clear();
         inTree_.clear();
+        unboundedFlag_.clear();
+        unbounded_.clear();
         dirtyFlag_.clear();
         openFlag_.clear();
         dirty_.clear();
@@ -155,6 +162,7 @@ private:
         ids_.push_back(id);
         boxes_.emplace_back();
         inTree_.push_back(0);
+        unboundedFlag_.push_back(0);
         dirtyFlag_.push_back(0);
         openFlag_.push_back(0);
         slotOf_.emplace(id, slot);
@@ -201,23 +209,60 @@ private:
             referencesDirty_ = true;        // part of a block definition
         return kNone;
     }
+    // Entities without extents that still show: lines without end.
+    void noteUnbounded(std::uint32_t slot, const OdDbEntity* e)
+    {
+        if (!OdDbUnboundedLine::cast(e))
+            return;
+        if (unboundedFlag_[slot] == 0)
+            unbounded_.push_back(slot);
+        unboundedFlag_[slot] = 1;
+    }
+    // Adds the lines without end to the hits, dropping those that left.
+    void addUnbounded(std::vector<RValue>& hits)
+    {
+        std::size_t kept = 0;
+        for (std::uint32_t slot : unbounded_) {
+            if (unboundedFlag_[slot] != 1) {
+                unboundedFlag_[slot] = 0;
+                continue;
+            }
+            unbounded_[kept++] = slot;
+            hits.emplace_back(RBox(), slot);
+        }
+        unbounded_.resize(kept);
+    }
     void refresh(std::uint32_t slot)
     {
         if (inTree_[slot]) {
             tree_.remove(RValue(boxes_[slot], slot));
             inTree_[slot] = 0;
         }
+        if (unboundedFlag_[slot])
+            unboundedFlag_[slot] = 2;   // listed still; dropped unless noted again
         const OdDbObjectId& id = ids_[slot];
         if (id.isErased())
             return;
         LookAt look(id);
-        const OdDbEntity* e = look.entity();
+        if (boxFor(slot, look.entity()))
+            tree_.insert(RValue(boxes_[slot], slot));
+    }
+    // Sets the slot's box for the tree; false when it has none (a line
+    // without end is listed beside the tree instead).
+    bool boxFor(std::uint32_t slot, const OdDbEntity* e)
+    {
         OdGeExtents3d ext;
-        if (!e || e->getGeomExtents(ext) != eOk || !ext.isValidExtents())
-            return;
+        if (!e)
+            return false;
+        if (e->getGeomExtents(ext) != eOk) {
+            noteUnbounded(slot, e);
+            return false;
+        }
+        if (!ext.isValidExtents())
+            return false;
         boxes_[slot] = RBox(RPoint(ext.minPoint().x, ext.minPoint().y), RPoint(ext.maxPoint().x, ext.maxPoint().y));
-        tree_.insert(RValue(boxes_[slot], slot));
         inTree_[slot] = 1;
+        return true;
     }
     void build()
     {
@@ -242,12 +287,8 @@ private:
                 const OdDbEntity* e = look.entity();
                 if (OdDbBlockReference::cast(e))
                     references_.push_back(slot);
-                OdGeExtents3d ext;
-                if (!e || e->getGeomExtents(ext) != eOk || !ext.isValidExtents())
-                    continue;
-                boxes_[slot] = RBox(RPoint(ext.minPoint().x, ext.minPoint().y), RPoint(ext.maxPoint().x, ext.maxPoint().y));
-                inTree_[slot] = 1;
-                values.emplace_back(boxes_[slot], slot);
+                if (boxFor(slot, e))
+                    values.emplace_back(boxes_[slot], slot);
             }
         }
         tree_ = bgi::rtree<RValue, bgi::rstar<16>>(values.begin(), values.end());   // packed bulk load
@@ -263,7 +304,8 @@ private:
     std::vector<OdDbObjectId> ids_;       // slot: entity, in drawing order
     std::vector<RBox> boxes_;             // slot: its box in the tree
     std::vector<char> inTree_, dirtyFlag_, openFlag_;
-    std::vector<std::uint32_t> dirty_, open_, references_;
+    std::vector<char> unboundedFlag_;     // slot: 1 listed in unbounded_, 2 listed but to go
+    std::vector<std::uint32_t> dirty_, open_, references_, unbounded_;
     std::unordered_map<OdDbObjectId, std::uint32_t> slotOf_;
     bgi::rtree<RValue, bgi::rstar<16>> tree_;
 };
@@ -425,18 +467,18 @@ std::size_t modelSpaceSize()
 
 namespace {
 
-enum ShapeKinds { kTextKind = 1, kMTextKind = 2, kSolidKind = 4, kPointKind = 8, kReferenceKind = 16 };
+enum ShapeKinds { kTextKind = 1, kMTextKind = 2, kSolidKind = 4, kPointKind = 8, kReferenceKind = 16, kUnboundedKind = 32 };
 
 // Which of the classes with shapes of their own the entity is of, found in
 // one walk up its class chain rather than by a cast to each (most entities
 // are of none of them).
 int shapeKinds(const OdDbEntity* e)
 {
-    const OdRxClass* const classes[] = {OdDbText::desc(), OdDbMText::desc(), OdDbSolid::desc(), OdDbPoint::desc(),
-                                        OdDbBlockReference::desc()};
+    const OdRxClass* const classes[] = {OdDbText::desc(),  OdDbMText::desc(),          OdDbSolid::desc(),
+                                        OdDbPoint::desc(), OdDbBlockReference::desc(), OdDbUnboundedLine::desc()};
     int kinds = 0;
     for (const OdRxClass* c = e->isA(); c; c = c->myParent())
-        for (int k = 0; k < 5; ++k)
+        for (int k = 0; k < 6; ++k)
             if (c == classes[k])
                 kinds |= 1 << k;
     return kinds;
@@ -462,6 +504,24 @@ void entityShapes(const OdDbEntity* e, std::vector<Shape>& shapes)
     if (kinds & kSolidKind) {
         // Filled: a point inside picks it.
         addRegion(shapes, static_cast<const OdDbSolid*>(e)->outline());
+        return;
+    }
+    if (kinds & kUnboundedKind) {
+        const OdDbUnboundedLine* line = static_cast<const OdDbUnboundedLine*>(e);
+        const OdGeVector3d d = line->unitDir();
+        const double w[3] = {d.x, d.y, d.z};
+        double u[3];
+        session().worldToUcs(w, u, true);
+        const double len = std::hypot(u[0], u[1]);
+        Shape s;
+        s.a = toUcs(line->basePoint());
+        if (len > 1e-12) {
+            s.kind = line->hasStart() ? Shape::kRay : Shape::kLine;
+            s.b = P2{u[0] / len, u[1] / len};
+        } else {
+            s.kind = Shape::kPoint;   // seen end on
+        }
+        shapes.push_back(s);
         return;
     }
     if (kinds & kPointKind) {

@@ -469,6 +469,18 @@ public:
             }
             break;
         case OdGiPrimitive::kText: text(p, m); break;
+        case OdGiPrimitive::kXline:
+        case OdGiPrimitive::kRay: {
+            // Any transform keeps a line a line, unless it flattens it to a point.
+            if (p.points.size() < 2) break;
+            const OdGePoint3d a = m * p.points[0], b = m * p.points[1];
+            if (a.isEqualTo(b, OdGeTol(0))) break;
+            if (p.kind == OdGiPrimitive::kXline)
+                g.xline(a, b);
+            else
+                g.ray(a, b);
+            break;
+        }
         }
         return !m_wd->regenAbort();
     }

@@ -53,6 +53,15 @@ public:
         a->setEndAngle(a1);
         return append(a.get(), s, block);
     }
+    // An XLINE, or a RAY when ray, through (x, y) along (dx, dy).
+    OdDbObjectId unbounded(bool ray, double x, double y, double dx, double dy, const Style& s = Style(),
+                           OdDbObjectId block = OdDbObjectId()) {
+        OdDbUnboundedLinePtr l = ray ? OdDbUnboundedLinePtr(OdDbRay::createObject())
+                                     : OdDbUnboundedLinePtr(OdDbXline::createObject());
+        l->setBasePoint(OdGePoint3d(x, y, 0));
+        l->setUnitDir(OdGeVector3d(dx, dy, 0));
+        return append(l.get(), s, block);
+    }
     OdDbObjectId point(double x, double y, const Style& s = Style()) {
         OdDbPointPtr p = OdDbPoint::createObject();
         p->setPosition(OdGePoint3d(x, y, 0));

@@ -167,11 +167,9 @@ struct View {
 
 bool Finite(const Pt& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-// Cuts segment a-b to the view's box (Liang-Barsky); false when none of it
-// is inside.
-bool ClipSegment(const View& v, Pt& a, Pt& b) {
-    double t0 = 0, t1 = 1;
-    const double dx = b.x - a.x, dy = b.y - a.y;
+// Cuts the run a + t (dx, dy), t in [t0, t1], to the view's box
+// (Liang-Barsky); false when none of it is inside. The ends may be infinite.
+bool ClipRun(const View& v, const Pt& a, double dx, double dy, double& t0, double& t1) {
     const double p[4] = {-dx, dx, -dy, dy};
     const double q[4] = {a.x - v.x0, v.x1 - a.x, a.y - v.y0, v.y1 - a.y};
     for (int i = 0; i < 4; ++i) {
@@ -186,6 +184,14 @@ bool ClipSegment(const View& v, Pt& a, Pt& b) {
             t1 = std::min(t1, t);
         if (t0 > t1) return false;
     }
+    return true;
+}
+
+// Cuts segment a-b to the view's box; false when none of it is inside.
+bool ClipSegment(const View& v, Pt& a, Pt& b) {
+    double t0 = 0, t1 = 1;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    if (!ClipRun(v, a, dx, dy, t0, t1)) return false;
     const Pt from = a;
     if (t1 < 1) b = {from.x + t1 * dx, from.y + t1 * dy};
     if (t0 > 0) a = {from.x + t0 * dx, from.y + t0 * dy};
@@ -423,6 +429,22 @@ void DrawText(cairo_t* cr, const View& v, const OdGiPrimitive& p) {
     cairo_restore(cr);
 }
 
+// A line without end (both ways, or from its first point on) cut to the
+// view. Its direction is taken in the world, not between mapped points, so
+// a base point far away loses nothing of it.
+void DrawUnbounded(cairo_t* cr, const View& v, const OdGiPrimitive& p) {
+    if (p.points.size() < 2) return;
+    const Pt a = v.map(p.points[0]);
+    const OdGeVector3d d = p.points[1] - p.points[0];
+    const double dx = d.x * v.scale, dy = -d.y * v.scale;
+    if (!Finite(a) || !std::isfinite(dx) || !std::isfinite(dy) || (dx == 0 && dy == 0)) return;
+    double t0 = p.kind == OdGiPrimitive::kRay ? 0 : -HUGE_VAL, t1 = HUGE_VAL;
+    if (!ClipRun(v, a, dx, dy, t0, t1) || !std::isfinite(t0) || !std::isfinite(t1)) return;
+    cairo_move_to(cr, a.x + t0 * dx, a.y + t0 * dy);
+    cairo_line_to(cr, a.x + t1 * dx, a.y + t1 * dy);
+    StrokeThin(cr);
+}
+
 void DrawPrimitive(cairo_t* cr, const View& v, const OdGiPrimitive& p) {
     switch (p.kind) {
     case OdGiPrimitive::kPolyline:
@@ -430,6 +452,8 @@ void DrawPrimitive(cairo_t* cr, const View& v, const OdGiPrimitive& p) {
     case OdGiPrimitive::kCircle:
     case OdGiPrimitive::kCircularArc: DrawCurve(cr, v, p); return;
     case OdGiPrimitive::kText: DrawText(cr, v, p); return;
+    case OdGiPrimitive::kXline:
+    case OdGiPrimitive::kRay: DrawUnbounded(cr, v, p); return;
     }
 }
 
@@ -445,7 +469,19 @@ Format FormatOf(const std::string& path) {
     return Format::kUnknown;
 }
 
-// The world window the picture shows: the given one, else the drawing's
+// What the picture is framed on: the box of everything drawn that has an
+// end; lines without end count only when nothing else is drawn, by their
+// base points.
+OdGeExtents3d FrameOf(const OdGiPrimitiveRecorder& recorder) {
+    OdGeExtents3d box = recorder.extents();
+    if (box.isValidExtents()) return box;
+    for (const OdGiPrimitive& p : recorder.primitives())
+        if ((p.kind == OdGiPrimitive::kXline || p.kind == OdGiPrimitive::kRay) && !p.points.empty())
+            box.addPoint(p.points[0]);
+    return box;
+}
+
+// The world window the picture shows: the given one, else the frame's
 // extents grown by a twentieth of their larger side all round; a drawing
 // without size (one point, or points on top of each other) gets a square of
 // 100 units about its middle, as an empty drawing gets (0,0)-(100,100).
@@ -519,7 +555,7 @@ bool RenderDrawing(OdDbDatabase* db, const std::string& outputPath, const Render
                      kPrimitiveBudget, kPrimitiveBudget);
 
     OdGePoint2d lo, hi;
-    if (!WindowOf(options, options.hasWindow ? OdGeExtents3d() : recorder.extents(), lo, hi, error)) return false;
+    if (!WindowOf(options, options.hasWindow ? OdGeExtents3d() : FrameOf(recorder), lo, hi, error)) return false;
     const double w = hi.x - lo.x, h = hi.y - lo.y;
     const int width = options.widthPixels > 0 ? options.widthPixels : 1600;
     const double rows = std::round(width * (h / w));

@@ -35,11 +35,10 @@ bool segmentsMeet(const P2& a, const P2& b, const P2& c, const P2& d, double tol
            segmentDistance(a, b, d) <= tol;
 }
 
-// Liang-Barsky: does the segment a-b meet the box grown by tol?
-bool segmentMeetsBox(const P2& a, const P2& b, const Box2& box, double tol)
+// Liang-Barsky: cuts a + t (dx, dy), t in [t0, t1], to the box grown by
+// tol; false when none of it is in it.
+bool clipToBox(const P2& a, double dx, double dy, const Box2& box, double tol, double& t0, double& t1)
 {
-    double t0 = 0, t1 = 1;
-    const double dx = b.x - a.x, dy = b.y - a.y;
     const double p[4] = {-dx, dx, -dy, dy};
     const double q[4] = {a.x - box.min.x + tol, box.max.x + tol - a.x, a.y - box.min.y + tol, box.max.y + tol - a.y};
     for (int i = 0; i < 4; ++i) {
@@ -55,6 +54,34 @@ bool segmentMeetsBox(const P2& a, const P2& b, const Box2& box, double tol)
         }
     }
     return true;
+}
+
+bool segmentMeetsBox(const P2& a, const P2& b, const Box2& box, double tol)
+{
+    double t0 = 0, t1 = 1;
+    return clipToBox(a, b.x - a.x, b.y - a.y, box, tol, t0, t1);
+}
+
+// The part of a line or ray inside the box grown by tol, as a segment.
+bool lineInBox(const Shape& s, const Box2& box, double tol, P2& from, P2& to)
+{
+    double t0 = s.kind == Shape::kRay ? 0 : -HUGE_VAL, t1 = HUGE_VAL;
+    if (!clipToBox(s.a, s.b.x, s.b.y, box, tol, t0, t1) || !std::isfinite(t0) || !std::isfinite(t1))
+        return false;
+    from = P2{s.a.x + t0 * s.b.x, s.a.y + t0 * s.b.y};
+    to = P2{s.a.x + t1 * s.b.x, s.a.y + t1 * s.b.y};
+    return true;
+}
+
+// Does the line or ray come within tol of the segment c-d? Only its part
+// near the segment can.
+bool lineMeetsSegment(const Shape& s, const P2& c, const P2& d, double tol)
+{
+    Box2 near;
+    near.add(c);
+    near.add(d);
+    P2 from, to;
+    return lineInBox(s, near, 2 * tol, from, to) && segmentsMeet(from, to, c, d, tol);
 }
 
 double normAngle(double a)
@@ -151,6 +178,8 @@ bool shapeMeetsSegment(const Shape& s, const P2& a, const P2& b, double tol)
     case Shape::kSegment: return segmentsMeet(s.a, s.b, a, b, tol);
     case Shape::kArc: return segmentMeetsArc(a, b, s, tol);
     case Shape::kPoint: return segmentDistance(a, b, s.a) <= tol;
+    case Shape::kLine:
+    case Shape::kRay: return lineMeetsSegment(s, a, b, tol);
     case Shape::kRegion:
         if (s.polygon.empty())
             return false;
@@ -210,6 +239,20 @@ Box2 boundsOf(const std::vector<Shape>& shapes)
         case Shape::kArc: box.add(arcBounds(s)); break;
         case Shape::kPoint: box.add(s.a); break;
         case Shape::kRegion: for (const P2& p : s.polygon) box.add(p); break;
+        case Shape::kLine:
+        case Shape::kRay: {
+            // A coordinate the line does not change stays; one it does runs
+            // to infinity its way, and the other way too without a start.
+            const bool both = s.kind == Shape::kLine;
+            P2 lo = s.a, hi = s.a;
+            if (s.b.x > 0 || (both && s.b.x != 0)) hi.x = HUGE_VAL;
+            if (s.b.x < 0 || (both && s.b.x != 0)) lo.x = -HUGE_VAL;
+            if (s.b.y > 0 || (both && s.b.y != 0)) hi.y = HUGE_VAL;
+            if (s.b.y < 0 || (both && s.b.y != 0)) lo.y = -HUGE_VAL;
+            box.add(lo);
+            box.add(hi);
+            break;
+        }
         }
     }
     return box;
@@ -231,6 +274,12 @@ bool crossesBox(const std::vector<Shape>& shapes, const Box2& box, double tol)
             for (int i = 0; i < 4; ++i)
                 if (segmentMeetsArc(corners[i], corners[(i + 1) % 4], s, tol)) return true;
             break;
+        case Shape::kLine:
+        case Shape::kRay: {
+            P2 from, to;
+            if (lineInBox(s, box, tol, from, to)) return true;
+            break;
+        }
         case Shape::kRegion:
             for (const P2& p : s.polygon)
                 if (inBox(p, box, tol)) return true;
@@ -268,6 +317,13 @@ double distanceTo(const std::vector<Shape>& shapes, const P2& p)
                 const P2 e1 = arcPoint(s, s.start), e2 = arcPoint(s, s.end);
                 d = std::min(std::hypot(p.x - e1.x, p.y - e1.y), std::hypot(p.x - e2.x, p.y - e2.y));
             }
+            break;
+        }
+        case Shape::kLine:
+        case Shape::kRay: {
+            const double along = (p.x - s.a.x) * s.b.x + (p.y - s.a.y) * s.b.y;
+            d = s.kind == Shape::kRay && along < 0 ? std::hypot(p.x - s.a.x, p.y - s.a.y)
+                                                   : std::fabs(cross(s.a, P2{s.a.x + s.b.x, s.a.y + s.b.y}, p));
             break;
         }
         case Shape::kRegion:

@@ -23,9 +23,10 @@ struct Box2 {
 double toleranceAt(const Box2& box);
 
 struct Shape {
-    enum Kind { kSegment, kArc, kPoint, kRegion };
+    // kLine runs without end both ways, kRay from a on.
+    enum Kind { kSegment, kArc, kPoint, kRegion, kLine, kRay };
     Kind kind = kSegment;
-    P2 a, b;                 // segment ends; point in a
+    P2 a, b;                 // segment ends; point in a; kLine, kRay: a point and the unit direction
     P2 center;               // arc
     double radius = 0;
     double start = 0, end = 0;   // arc angles, counter-clockwise; full circle when full
@@ -33,7 +34,7 @@ struct Shape {
     std::vector<P2> polygon; // region outline (closed, any orientation)
 };
 
-// The shapes' exact bounding box.
+// The shapes' exact bounding box (infinite where a line runs without end).
 Box2 boundsOf(const std::vector<Shape>& shapes);
 // Any shape comes within tol of the closed rectangle.
 bool crossesBox(const std::vector<Shape>& shapes, const Box2& box, double tol);

@@ -51,6 +51,9 @@ std::vector<ProxyPrimitive> toProxyPrimitives(const std::vector<OdGiPrimitive>& 
         p.oblique = g.textStyle.obliquingAngle();
         p.text = g.text.str();
         break;
+      case OdGiPrimitive::kXline:
+      case OdGiPrimitive::kRay:
+        continue;  // lines without end are left out of the kept graphics
     }
     out.push_back(std::move(p));
   }

@@ -65,6 +65,12 @@ public:
     void polygon(std::int32_t numVertices, const OdGePoint3d* vertexList) override {
         copyPoints(add(OdGiPrimitive::kPolygon), numVertices, vertexList);
     }
+    void xline(const OdGePoint3d& firstPoint, const OdGePoint3d& secondPoint) override {
+        add(OdGiPrimitive::kXline).points = {firstPoint, secondPoint};
+    }
+    void ray(const OdGePoint3d& basePoint, const OdGePoint3d& throughPoint) override {
+        add(OdGiPrimitive::kRay).points = {basePoint, throughPoint};
+    }
     void text(const OdGePoint3d& position, const OdGeVector3d& normal, const OdGeVector3d& direction,
               double height, double width, double oblique, const OdString& msg) override {
         OdGiPrimitive& p = addText(position, normal, direction);
@@ -200,6 +206,8 @@ OdGeExtents3d odgiPrimitiveExtents(const OdGiPrimitive& p) {
         for (const OdGePoint3d& q : corners) box.addPoint(q);
         break;
     }
+    case OdGiPrimitive::kXline:
+    case OdGiPrimitive::kRay: break;  // no box holds them
     }
     return box;
 }

@@ -20,11 +20,13 @@ struct OdGiRecordedTraits {
 };
 
 struct OdGiPrimitive {
-    enum Kind { kCircle, kCircularArc, kPolyline, kPolygon, kText };
+    enum Kind { kCircle, kCircularArc, kPolyline, kPolygon, kText, kXline, kRay };
     Kind kind = kPolyline;
     OdGiRecordedTraits traits;
 
-    std::vector<OdGePoint3d> points;  // kPolyline, kPolygon
+    // kPolyline, kPolygon; kXline and kRay: the two points it was drawn through
+    // (a ray starts at the first).
+    std::vector<OdGePoint3d> points;
     OdGePoint3d center;               // kCircle, kCircularArc
     double radius = 0.0;
     OdGeVector3d normal = OdGeVector3d::kZAxis;  // every kind (kPolyline: when given)
@@ -72,7 +74,8 @@ public:
     // are dropped and limitReached() tells that the recording is incomplete.
     void setPrimitiveLimit(std::size_t limit);
     bool limitReached() const;
-    // Box around everything recorded (invalid when nothing is).
+    // Box around everything recorded that has an end (invalid when nothing
+    // does): lines without end leave it as it is.
     OdGeExtents3d extents() const;
 
 private:
@@ -87,5 +90,6 @@ private:
 // lower left, lower right, upper right, upper left.
 void odgiTextBoxCorners(const OdGiPrimitive& text, OdGePoint3d corners[4]);
 
-// Box around one recorded primitive: exact for curves, the text's box for text.
+// Box around one recorded primitive: exact for curves, the text's box for
+// text, invalid for a line without end.
 OdGeExtents3d odgiPrimitiveExtents(const OdGiPrimitive& primitive);

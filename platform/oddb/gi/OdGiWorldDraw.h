@@ -73,6 +73,10 @@ public:
                           const OdGeVector3d* normal = nullptr) = 0;
     // A closed outline; filled when the fill type is kOdGiFillAlways.
     virtual void polygon(std::int32_t numVertices, const OdGePoint3d* vertexList) = 0;
+    // The straight line through both points, without end either way.
+    virtual void xline(const OdGePoint3d& firstPoint, const OdGePoint3d& secondPoint) = 0;
+    // The half line from basePoint through throughPoint, without end beyond it.
+    virtual void ray(const OdGePoint3d& basePoint, const OdGePoint3d& throughPoint) = 0;
     // Text in the default display style: height is the height of capitals,
     // width the width factor, oblique the obliquing angle in radians.
     virtual void text(const OdGePoint3d& position, const OdGeVector3d& normal,

@@ -489,6 +489,69 @@ TEST_F(RenderTest, GeometryFarOutsideTheWindowKeepsItsShape) {
     EXPECT_FALSE(near(50, 60, Blue, 3));
 }
 
+// An XLINE and a RAY are cut to the picture: they draw the pixels that lines
+// reaching far past its edges draw; the ray nothing behind its base. A
+// picture framed on its own draws no more of them than the frame shows.
+TEST_F(RenderTest, LinesWithoutEndAreCutToThePicture) {
+    auto pixels = [this] {
+        std::vector<unsigned> all;
+        for (int py = 0; py < height(); ++py)
+            for (int px = 0; px < width(); ++px) all.push_back(at(px, py));
+        return all;
+    };
+    build.unbounded(false, 30, 40, 1, 1, {L"0", 1});  // y = x + 10
+    build.unbounded(true, 50, 20, 2, 0, {L"0", 5});   // y = 20 from x = 50 on
+    render("unbounded.png");
+    const std::vector<unsigned> cut = pixels();
+    for (double x : {1.0, 45.0, 89.0}) EXPECT_TRUE(near(x, x + 10, Red)) << x;
+    EXPECT_TRUE(near(51, 20, Blue));
+    EXPECT_TRUE(near(99, 20, Blue));
+    EXPECT_FALSE(near(45, 20, Blue, 3)) << "behind the ray's base";
+
+    db = OdDbDatabase::createObject();
+    oddbHostApplicationServices()->setWorkingDatabase(db.get());
+    build.db = db;
+    line(-1e4, -1e4 + 10, 1e4, 1e4 + 10, 1);
+    build.line(50, 20, 1e4, 20, {L"0", 5});
+    render("lines.png");
+    const std::vector<unsigned> lines = pixels();
+    ASSERT_EQ(cut.size(), lines.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < cut.size(); ++i) differ += cut[i] != lines[i];
+    EXPECT_EQ(differ, 0u);
+
+    // Framed by the other entities' extents: the line alone sets the window.
+    db = OdDbDatabase::createObject();
+    oddbHostApplicationServices()->setWorkingDatabase(db.get());
+    build.db = db;
+    line(0, 0, 100, 50, 3);
+    build.unbounded(false, 1e6, 0, 0, 1, {L"0", 1});  // far outside the frame
+    qvrender::RenderOptions o;
+    o.widthPixels = 200;
+    renderWith(o, "framed.png");
+    EXPECT_EQ(width(), 200);
+    EXPECT_EQ(height(), 109);  // the line's box and its margin, 110 x 60
+    EXPECT_TRUE(inkBox(Red).empty());
+
+    // Alone, an XLINE is framed as a point: a square of 100 about its base,
+    // the line down its middle.
+    db = OdDbDatabase::createObject();
+    oddbHostApplicationServices()->setWorkingDatabase(db.get());
+    build.db = db;
+    build.unbounded(false, 1e6, 5, 0, 1, {L"0", 1});
+    renderWith(o, "alone.png");
+    ASSERT_EQ(width(), 200);
+    ASSERT_EQ(height(), 200);
+    left = 1e6 - 50;
+    top = 5 + 50;
+    scale = 2;
+    const Box ink = inkBox(Red);
+    EXPECT_NEAR(ink.x0, 1e6, 1);
+    EXPECT_NEAR(ink.x1, 1e6, 1);
+    EXPECT_NEAR(ink.y0, -45, 0.6);
+    EXPECT_NEAR(ink.y1, 55, 0.6);
+}
+
 // Unusable windows and widths fail with a message instead of a picture.
 TEST_F(RenderTest, WindowsThatCannotMakeAPictureAreRefused) {
     line(0, 0, 10, 10, 1);

@@ -57,6 +57,8 @@ protected:
             old->appendVertex(v);
         }
         append(old.get());
+        unbounded(false, 900, 0, 0, 1);   // x = 900
+        unbounded(true, 1200, 0, 1, 0);   // from (1200, 0) to the right
     }
     // The answer to a point prompt after the lines; false when it did not end
     // in a point.
@@ -135,6 +137,12 @@ TEST_F(Osnap, EachKindOfEntityAnswersItsKinds)
         {"old-style polyline has no centre", "_cen", "811,1", false, 0, 0},
         {"intersection of two lines", "_int", "702,1", true, 700, 0},
         {"ends of crossing lines", "_end", "707,7", true, 710, 10},
+        {"xline nearest", "_nea", "903,40", true, 900, 40},
+        {"xline perpendicular", "_per", "901,5", true, 900, 7, 950, 7},
+        {"xline has no end", "_end", "901,1", false, 0, 0},
+        {"ray end: its base point", "_end", "1202,1", true, 1200, 0},
+        {"ray nearest, far along", "_nea", "5000,2", true, 5000, 0},
+        {"ray perpendicular behind its base", "_per", "1201,1", false, 0, 0, 1190, 5},
         {"nothing in the aperture", "_end", "50,50", false, 0, 0},
     };
     for (const Case& c : cases) {

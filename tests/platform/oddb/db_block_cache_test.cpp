@@ -99,6 +99,11 @@ std::vector<OdGePoint3d> shapeOf(const OdGiPrimitive& p) {
         out = {a, b, at(p.sweepAngle / 2), p.center};
         return out;
     }
+    case OdGiPrimitive::kXline:
+    case OdGiPrimitive::kRay:
+        // The first point, and the direction to the second as a unit.
+        out = {p.points[0], p.points[0] + (p.points[1] - p.points[0]).normal()};
+        return out;
     case OdGiPrimitive::kText: {
         const OdGeVector3d x = p.direction.normal(), y = p.normal.crossProduct(x).normal();
         const double h = p.textStyle.textSize();
@@ -296,6 +301,14 @@ TEST_F(DbBlockCache, PlaybackDrawsWhatTheEntitiesDrawMovedIntoPlace) {
         s->setPointAt(2, OdGePoint3d(5, 1, 0));
         s->setPointAt(3, OdGePoint3d(6, 1, 0));
         put(part, s.get());
+        OdDbXlinePtr x = OdDbXline::createObject();
+        x->setBasePoint(OdGePoint3d(2, -1, 0));
+        x->setUnitDir(OdGeVector3d(1, 2, 0));
+        put(part, x.get());
+        OdDbRayPtr ray = OdDbRay::createObject();
+        ray->setBasePoint(OdGePoint3d(0, 5, 0));
+        ray->setUnitDir(OdGeVector3d(-1, 0, 0));
+        put(part, ray.get());
         OdDbAttributeDefinitionPtr d = OdDbAttributeDefinition::createObject();
         d->setTag(L"K");
         d->setTextString(L"KONST");
