@@ -95,6 +95,20 @@ def check_structures(w):
     records, _ = round_trip(w, "an ellipse of ratio 0 and a spline of degree 9", bad)
     check([r["type"] for r in records] == ["LINE", "ELLIPSE", "SPLINE"], "every entity stays: %r" % records)
 
+    # Lines without end: a direction of zero keeps them as read (no fields of
+    # their own in the dump, written back so), a huge one comes out a unit.
+    lines = w.file("unbounded.dxf")
+    crafted.unbounded_lines(lines)
+    records, _ = round_trip(w, "an xline and a ray of direction zero, and of a huge one", lines)
+    check([r["type"] for r in records] == ["LINE", "XLINE", "RAY", "XLINE", "RAY"], "every entity stays: %r" % records)
+    if len(records) == 5:
+        check("direction" not in records[1] and "direction" not in records[2], "direction zero: kept as read")
+        check(e2e.near(records[3]["direction"], [math.sqrt(0.5), math.sqrt(0.5), 0], 1e-15)
+              and records[4]["direction"] == [-1, 0, 0], "huge directions as units: %r" % records[3:])
+    saved = [e for e in ezdxf.readfile(w.file("saved.dxf")).modelspace() if e.dxftype() in ("XLINE", "RAY")]
+    check([tuple(e.dxf.unit_vector) for e in saved[:2]] == [(0, 0, 0), (0, 0, 0)],
+          "direction zero written back as read: %r" % [e.dxf.unit_vector for e in saved])
+
     missing = w.file("missing.dxf")
     crafted.missing_block(missing)
     records, _ = round_trip(w, "a reference to a missing block", missing)

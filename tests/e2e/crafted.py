@@ -175,3 +175,27 @@ def bad_curves(path):
     end = text.index("\n", degree + 5)
     text = text[:degree + 5] + "9" + text[end:]
     open(path, "w", encoding="cp1252").write(text)
+
+
+def unbounded_lines(path):
+    """A line; an XLINE and a RAY of direction zero; an XLINE and a RAY whose
+    directions are about as long as a number can be."""
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    msp.add_line((0, 0), (10, 0))
+    for make, base in ((msp.add_xline, (1, 2)), (msp.add_ray, (3, 4)), (msp.add_xline, (5, 6)), (msp.add_ray, (7, 8))):
+        make(base, (1, 0))
+    doc.saveas(path)
+    lines = open(path, encoding="cp1252").read().split("\n")
+    directions = iter([("0.0", "0.0", "0.0"), ("0.0", "0.0", "0.0"), ("1e300", "1e300", "0.0"),
+                       ("-1.7e308", "0.0", "0.0")])
+    own = False
+    for i in range(0, len(lines) - 1, 2):
+        code = lines[i].strip()
+        if code == "100":
+            own = lines[i + 1].strip() in ("AcDbXline", "AcDbRay")
+            if own:
+                direction = next(directions)
+        elif own and code in ("11", "21", "31"):
+            lines[i + 1] = direction[int(code) // 10 - 1]
+    open(path, "w", encoding="cp1252").write("\n".join(lines))
