@@ -344,7 +344,7 @@ void OdDbHatch::parse(Boundary& b) {
                 for (int k = 0; k < sources && cur.at(330); ++k) path.sources.push_back(cur.text(330));
             }
             path.to = cur.pos();
-            m_sources.insert(m_sources.end(), path.sources.begin(), path.sources.end());
+            for (const OdString& h : path.sources) m_sources.push_back(OdDbHandle(h));
             std::vector<OdGePoint2d> loop;
             flatten(path, loop);
             if (loop.size() > 1 && loop.front().isEqualTo(loop.back())) loop.pop_back();
@@ -773,7 +773,7 @@ bool OdDbHatch::isAssociative() const {
     return false;
 }
 
-std::vector<OdString> OdDbHatch::sourceHandles() const {
+std::vector<OdDbHandle> OdDbHatch::sourceHandles() const {
     assertReadEnabled();
     return m_sources;
 }

@@ -52,7 +52,7 @@ public:
     OdResult getGeomExtents(OdGeExtents3d& extents) const;
     // Whether it follows its boundary objects, and their handles.
     bool isAssociative() const;
-    std::vector<OdString> sourceHandles() const;
+    std::vector<OdDbHandle> sourceHandles() const;
     // No longer follows them: the flag cleared, the links dropped.
     void removeAssociativity();
 
@@ -83,6 +83,6 @@ private:
     double m_elevation = 0.0;
     std::vector<std::vector<OdGePoint2d>> m_loops;
     std::vector<PatternLine> m_lines;
-    std::vector<OdString> m_sources;
+    std::vector<OdDbHandle> m_sources;
 };
 typedef OdSmartPtr<OdDbHatch> OdDbHatchPtr;

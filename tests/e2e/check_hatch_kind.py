@@ -1,12 +1,16 @@
 """Hatches made with ezdxf: qvhost reads their boundary (dump lists the
 loops), measures and selects them by it, moves boundary and pattern, writes
 them back with every attribute, path and pattern line ezdxf reads, and draws
-solid fill (holes left white) and pattern lines inside the boundary only."""
+solid fill (holes left white) and pattern lines inside the boundary only, also
+once mirrored. ROTATE, MOVE and COPY keep a hatch following its boundary
+object only while it moves with it."""
 import concurrent.futures
+import math
 
 import ezdxf
 import ezdxf.path
-from PIL import Image
+from ezdxf.math import Matrix44, Vec3
+from PIL import Image, ImageDraw
 
 import e2e
 from check_entity_kinds import check_kind
@@ -89,6 +93,34 @@ def check_render(w):
     pattern(msp)
     path = w.file("hatches.dxf")
     doc.saveas(path)
+    check_picture(w, path, [(50, 5, 90, 55)], [(22, 22, 38, 38)], [(210, 5, 290, 55)],
+                  [(333, 2, 345, 58), (205, 62, 295, 68)])
+    # Mirrored in the line x = 175 through the host: the two change places,
+    # the picture is ezdxf's mirror image of the boundaries, the pattern's
+    # lines run the other way.
+    mirrored = w.file("mirrored.dxf")
+    status, _, err = w.script(["MIRROR", "W -10,-10 400,100", "", "175,0", "175,10", "Y"], inp=path, out=mirrored)
+    check(status == 0, "MIRROR exits 0: %s" % err)
+    m = Matrix44.translate(-175, 0, 0) @ Matrix44.scale(-1, 1, 1) @ Matrix44.translate(175, 0, 0)
+    expected = [e.copy() for e in ezdxf.readfile(path).modelspace()]
+    for e in expected:
+        e.transform(m)
+    got = list(ezdxf.readfile(mirrored).modelspace())
+    check([x.dxftype() for x in got] == ["HATCH", "HATCH"], "both still hatches")
+    for want, have in zip(expected, got):
+        check(near(path_box(have), path_box(want), 1e-6), "mirrored boundary %r, ezdxf %r"
+              % (path_box(have), path_box(want)))
+    check(got[1].pattern.lines[0].angle % 180 == 135, "ANSI31's lines turn to 135 degrees: %r"
+          % got[1].pattern.lines[0].angle)
+    check_picture(w, mirrored, [(260, 5, 300, 55)], [(312, 22, 328, 38)], [(60, 5, 140, 55)],
+                  [(5, 2, 17, 58), (55, 62, 145, 68)], expected=expected, slope=-1)
+
+
+def check_picture(w, path, filled_areas, holes, lined_areas, blank_areas, expected=None, slope=1):
+    """Renders the drawing: red all over the filled areas, white in the holes,
+    pattern lines in the lined areas, nothing in the blank ones; where given,
+    the red pixels are those of ezdxf's boundary of the first expected hatch,
+    and the lines of the second go up to the right (slope 1) or down."""
     png = w.file("hatches.png")
     status, _, err = e2e.run(["render", path, "-o", png, "--window", "-10,-10", "350,70", "--width", "720",
                               "--modules", w.nomods])
@@ -97,23 +129,83 @@ def check_render(w):
         return
     img = Image.open(png).convert("RGB")
 
-    def pixels(x0, y0, x1, y1):  # 2 pixels a unit, y up, from (-10, -10)
-        def px(x, y):
-            return int(2 * (x + 10)), int(img.height - 2 * (y + 10))
+    def px(x, y):  # 2 pixels a unit, y up, from (-10, -10)
+        return int(2 * (x + 10)), int(img.height - 2 * (y + 10))
+
+    def pixels(x0, y0, x1, y1):
         (a, b), (c, d) = px(x0, y1), px(x1, y0)
         return [img.getpixel((i, j)) for i in range(a, c) for j in range(b, d)]
 
-    red = lambda ps: sum(1 for r, g, b in ps if r > 200 and g < 100 and b < 100)
+    is_red = lambda p: p[0] > 200 and p[1] < 100 and p[2] < 100
+    red = lambda ps: sum(1 for p in ps if is_red(p))
     ink = lambda ps: sum(1 for p in ps if p != (255, 255, 255))
-    filled = pixels(50, 5, 90, 55)
-    check(red(filled) == len(filled), "solid fill red all over (50..90, 5..55): %d of %d" % (red(filled), len(filled)))
-    hole = pixels(22, 22, 38, 38)
-    check(ink(hole) == 0, "the hole is white: %d inked" % ink(hole))
-    lines = pixels(210, 5, 290, 55)
-    check(len(lines) * 0.05 < ink(lines) < len(lines) * 0.6, "pattern lines inside: %d of %d inked"
-          % (ink(lines), len(lines)))
-    beyond = pixels(333, 2, 345, 58) + pixels(205, 62, 295, 68)
-    check(ink(beyond) == 0, "no pattern beyond the boundary: %d inked" % ink(beyond))
+    for box in filled_areas:
+        filled = pixels(*box)
+        check(red(filled) == len(filled), "solid fill red all over %r: %d of %d" % (box, red(filled), len(filled)))
+    for box in holes:
+        check(ink(pixels(*box)) == 0, "the hole %r is white: %d inked" % (box, ink(pixels(*box))))
+    for box in lined_areas:
+        lines = pixels(*box)
+        check(len(lines) * 0.05 < ink(lines) < len(lines) * 0.6, "pattern lines inside %r: %d of %d inked"
+              % (box, ink(lines), len(lines)))
+        # Along a line of slope 1 (y up) the next pixel to the right is one row up.
+        (a, b), (c, d) = px(box[0], box[3]), px(box[2], box[1])
+        dark = {(i, j) for i in range(a, c) for j in range(b, d) if img.getpixel((i, j)) != (255, 255, 255)}
+        up = sum(1 for i, j in dark if (i + 1, j - 1) in dark)
+        down = sum(1 for i, j in dark if (i + 1, j + 1) in dark)
+        check((up > 2 * down) if slope > 0 else (down > 2 * up), "pattern lines in %r run %s: %d up, %d down"
+              % (box, "up" if slope > 0 else "down", up, down))
+    blank = [p for box in blank_areas for p in pixels(*box)]
+    check(ink(blank) == 0, "nothing beyond the boundaries: %d inked" % ink(blank))
+    if expected:
+        # ezdxf's boundary of the solid hatch, filled even-odd, against the red pixels.
+        mask = Image.new("1", img.size, 0)
+        for loop in ezdxf.path.from_hatch(expected[0]):
+            layer = Image.new("1", img.size, 0)
+            ImageDraw.Draw(layer).polygon([px(p.x, p.y) for p in loop.flattening(0.01)], fill=1)
+            mask = Image.frombytes("1", img.size, bytes(a ^ b for a, b in zip(mask.tobytes(), layer.tobytes())))
+        want = {(i, j) for i in range(img.width) for j in range(img.height) if mask.getpixel((i, j))}
+        have = {(i, j) for i in range(img.width) for j in range(img.height) if is_red(img.getpixel((i, j)))}
+        overlap = len(want & have) / max(1, len(want | have))
+        check(overlap > 0.95, "solid fill covers ezdxf's mirrored boundary: overlap %.3f" % overlap)
+
+
+def check_associativity(w):
+    """A hatch made to follow an outline: rotated with it, it still does;
+    moved alone, or copied, it (or the copy) no longer does."""
+    doc = ezdxf.new("R2018")
+    msp = doc.modelspace()
+    corners = [(200, 0), (300, 0), (300, 60), (200, 60)]
+    outline = msp.add_lwpolyline(corners, close=True)
+    h = msp.add_hatch(color=5)
+    h.set_pattern_fill("ANSI31", scale=2)
+    h.associate(h.paths.add_polyline_path(corners, is_closed=True), [outline])
+    path = w.file("associative.dxf")
+    doc.saveas(path)
+    ways = [("ROTATE both", ["ROTATE", "W 190,-10 310,70", "", "200,0", "30"], True,
+             Matrix44.translate(-200, 0, 0) @ Matrix44.z_rotate(math.radians(30)) @ Matrix44.translate(200, 0, 0)),
+            ("MOVE the hatch alone", ["MOVE", "L", "", "0,0", "10,5"], False, Matrix44.translate(10, 5, 0)),
+            ("COPY both", ["COPY", "W 190,-10 310,70", "", "0,0", "0,100", ""], None, None)]
+    for name, lines, follows, m in ways:
+        out = w.file("after.dxf")
+        status, transcript, err = w.script(lines, inp=path, out=out)
+        check(status == 0, "%s exits 0: %s" % (name, err))
+        back = ezdxf.readfile(out)
+        check(back.audit().has_errors is False, "%s: ezdxf audits it clean" % name)
+        hatches = [e for e in back.modelspace() if e.dxftype() == "HATCH"]
+        if follows is None:  # the first is the original, the second its copy
+            check(len(hatches) == 2 and hatches[0].dxf.associative == 1 and hatches[1].dxf.associative == 0 and
+                  hatches[1].paths[0].source_boundary_objects == [],
+                  "%s: the original follows its outline, the copy does not" % name)
+            continue
+        got = hatches[0]
+        sources = got.paths[0].source_boundary_objects
+        check(got.dxf.associative == int(follows) and sources == ([outline.dxf.handle] if follows else []),
+              "%s: associative %r, links %r\n%s" % (name, got.dxf.associative, sources, transcript[-300:]))
+        want = [m.transform(Vec3(x, y)) for x, y in corners]
+        have = [Vec3(v[0], v[1]) for v in got.paths[0].vertices]
+        check(all(a.isclose(b, abs_tol=1e-9) for a, b in zip(want, have)), "%s: corners %r, expected %r"
+              % (name, have, want))
 
 
 def check_in_own_folder(job):
@@ -122,7 +214,7 @@ def check_in_own_folder(job):
 
 
 def main():
-    jobs = [lambda w, k=k: check_kind(w, k) for k in KINDS] + [check_round_trip, check_render]
+    jobs = [lambda w, k=k: check_kind(w, k) for k in KINDS] + [check_round_trip, check_render, check_associativity]
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
         list(pool.map(check_in_own_folder, jobs))
     e2e.finish()

@@ -1,6 +1,7 @@
 #include "host/commands/CommandSupport.h"
 
 #include <cmath>
+#include <set>
 
 #include "host/AdsName.h"
 #include "host/Session.h"
@@ -10,6 +11,7 @@
 #include "oddb/OdDbBlockTableRecord.h"
 #include "oddb/OdDbDatabase.h"
 #include "oddb/OdDbEntity.h"
+#include "oddb/OdDbHatch.h"
 #include "oddb/OdDbHostAppServices.h"
 #include "oddb/OdDbProxyEntity.h"
 #include "oddb/OdError.h"
@@ -167,14 +169,33 @@ void Refusals::Describe(const OdDbProxyEntity* proxy) {
     if (m_module.empty()) m_module = m_kind;
 }
 
+// A hatch follows its boundary objects only while they move with it: one
+// transformed without them (or a copy of one) no longer follows them.
+void LeaveBoundaryBehind(OdDbEntity* e, const std::set<OdUInt64>& moved) {
+    OdDbHatch* h = OdDbHatch::cast(e);
+    if (!h || !h->isAssociative()) return;
+    for (const OdDbHandle& source : h->sourceHandles())
+        if (!moved.count(source)) {
+            h->removeAssociativity();
+            return;
+        }
+}
+
 void TransformSet(const sds_name ss, const OdGeMatrix3d& xform, Refusals& refused) {
     sds_name ent;
+    std::set<OdUInt64> moved;
+    for (long i = 0; icedSSName(ss, i, ent) == RTNORM; ++i) {
+        OdDbObjectId id;
+        if (oddbGetObjectId(id, ent) == eOk) moved.insert(id.getHandle());
+    }
     for (long i = 0; icedSSName(ss, i, ent) == RTNORM; ++i) {
         OdDbObjectId id;
         OdDbEntityPtr e;
         if (oddbGetObjectId(id, ent) != eOk || oddbOpenOdDbEntity(e, id, OdDb::kForWrite) != eOk ||
             e->transformBy(xform) != eOk)
             refused.add(id);
+        else
+            LeaveBoundaryBehind(e.get(), moved);
     }
 }
 
@@ -192,6 +213,7 @@ void CopySet(const sds_name ss, const OdGeMatrix3d& xform, Refusals& refused) {
             }
             const OdDbObjectId owner = source->ownerId();
             source = nullptr;
+            LeaveBoundaryBehind(copy.get(), {});
             OdDbBlockTableRecordPtr space = owner.safeOpenObject(OdDb::kForWrite);
             if (space->appendOdDbEntity(copy.get()).isNull())
                 refused.add(id);

@@ -164,7 +164,7 @@ TEST(Hatch, DropsItsAssociativityWithTheLinks) {
                             {{97, "2"}, {330, "2A"}, {330, "2B"}, {75, "1"}, {76, "1"}, {98, "0"}}});
     OdDbHatchPtr h = hatch(tags);
     ASSERT_TRUE(h->isAssociative());
-    EXPECT_EQ(h->sourceHandles(), (std::vector<OdString>{OdString::fromUtf8("2A"), OdString::fromUtf8("2B")}));
+    EXPECT_EQ(h->sourceHandles(), (std::vector<OdDbHandle>{OdDbHandle(0x2A), OdDbHandle(0x2B)}));
     h->removeAssociativity();
     EXPECT_FALSE(h->isAssociative());
     EXPECT_TRUE(h->sourceHandles().empty());
