@@ -290,13 +290,20 @@ OdDbBlockInfo workOut(OdDbDatabase* db, OdDbStub* top) {
 }
 
 // The definition that holds o: o itself when it is one, else the definition
-// of the entity o is (or is a part of, as an attribute or vertex is).
-OdDbStub* definitionHolding(const OdDbObject* o) {
-    for (int up = 0; o && up < 4; ++up) {
-        if (OdDbBlockTableRecord::cast(o)) return o->objectId().stub();
-        if (!OdDbEntity::cast(o)) return nullptr;
+// of the entity o is (or is a part of, as an attribute or vertex is). Null for
+// an object that is no entity or an entity without owner; unknown (set) for an
+// entity whose owners lead somewhere else.
+OdDbStub* definitionHolding(const OdDbObject* o, bool& unknown) {
+    unknown = false;
+    if (OdDbBlockTableRecord::cast(o)) return o->objectId().stub();
+    if (!OdDbEntity::cast(o)) return nullptr;
+    for (int up = 0; up < 4; ++up) {
         o = odDbRawObject(o->ownerId());
+        if (!o) return nullptr;
+        if (OdDbBlockTableRecord::cast(o)) return o->objectId().stub();
+        if (!OdDbEntity::cast(o)) break;
     }
+    unknown = true;
     return nullptr;
 }
 
@@ -707,9 +714,10 @@ void odDbBlockContentsChanged(OdDbDatabase* db, const OdDbObject* o) {
     if (!db || !o) return;
     OdDbDatabaseImpl& impl = *db->impl();
     if (impl.blockInfo.empty()) return;
-    OdDbStub* changed = definitionHolding(o);
+    bool unknown = false;
+    OdDbStub* changed = definitionHolding(o, unknown);
     if (!changed) {
-        if (reshapesEveryDefinition(o)) {
+        if (unknown || reshapesEveryDefinition(o)) {
             impl.blockInfo.clear();
             impl.blockUsers.clear();
         }

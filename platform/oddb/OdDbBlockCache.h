@@ -48,7 +48,8 @@ OdDbBlockInfo odDbBlockInfo(const OdDbObjectId& block);
 
 // Forgets what is kept of the definition that holds o (o itself, an entity of
 // it, or a part of such an entity) and of every definition using it; a text
-// style, dimension style or linetype that changes may reshape any definition.
+// style, dimension style or linetype that changes may reshape any definition,
+// as may an entity whose owners lead to no definition.
 // Called for every change to an object of the database.
 void odDbBlockContentsChanged(OdDbDatabase* db, const OdDbObject* o);
 

@@ -261,6 +261,35 @@ TEST_F(DbBlockCache, ADefinitionIsRecordedOnceForAllItsReferences) {
     EXPECT_EQ(odDbBlockDrawingsRecorded(db.get()), before + 2);
 }
 
+// A dimension inside a definition shows a block of its own: a change to that
+// block reaches the extents and the drawing of references to the definition.
+TEST_F(DbBlockCache, ADimensionsBlockIsUsedByTheDefinitionHoldingIt) {
+    const OdDbObjectId shown = block(L"*D");
+    const OdDbObjectId shownLine = line(shown, OdGePoint3d(0, 0, 0), OdGePoint3d(100, 0, 0));
+    const OdDbObjectId holder = block(L"HOLDER");
+    {
+        OdDbDimensionPtr d = OdDbDimension::createObject();
+        d->setDimBlockId(shown);
+        d->setDimLinePoint(OdGePoint3d(0, 20, 0));
+        d->setTextPosition(OdGePoint3d(50, 22, 0));
+        d->setPointAt(13, OdGePoint3d(0, 0, 0));
+        d->setPointAt(14, OdGePoint3d(100, 0, 0));
+        put(holder, d.get());
+    }
+    const OdDbObjectId ref = insert(db->getModelSpaceId(), holder, OdGePoint3d(0, 0, 0), OdGeScale3d(2, 2, 2));
+    EXPECT_NEAR(extents(ref).maxPoint().x, 200, 1e-9);
+    ASSERT_EQ(drawn(ref).size(), 1u);
+    {
+        OdDbLinePtr l = shownLine.safeOpenObject(OdDb::kForWrite);
+        l->setEndPoint(OdGePoint3d(150, 0, 0));
+    }
+    EXPECT_FALSE(odDbBlockInfoKept(holder));
+    EXPECT_NEAR(extents(ref).maxPoint().x, 300, 1e-9);
+    const std::vector<OdGiPrimitive> p = drawn(ref);
+    ASSERT_EQ(p.size(), 1u);
+    expectNear(p[0].points.back(), OdGePoint3d(300, 0, 0));
+}
+
 // Every kind of part a definition holds, through references placed in every
 // way: played back, the drawing is the one its entities draw moved into place.
 TEST_F(DbBlockCache, PlaybackDrawsWhatTheEntitiesDrawMovedIntoPlace) {
