@@ -12,6 +12,7 @@
 #include "oddb/OdDbClassImpl.h"
 #include "oddb/OdDbDatabase.h"
 #include "oddb/OdDbDatabaseImpl.h"
+#include "oddb/OdDbDimension.h"
 #include "oddb/OdDbGeomUtil.h"
 #include "oddb/OdDbLayerTableRecord.h"
 #include "oddb/OdDbProxyEntity.h"
@@ -99,6 +100,8 @@ OdDbObjectId OdDbBlockTableRecord::appendOdDbEntity(OdDbEntity* e) {
         for (auto& a : pending) ref->appendAttribute(a);
         for (auto& a : pending) a->close();
     }
+    // A copied dimension gets a block of its own, so that the file shows it where it is.
+    if (OdDbDimension* d = OdDbDimension::cast(e); d && d->sharesBlock()) d->takeOwnBlock();
     return id;
 }
 

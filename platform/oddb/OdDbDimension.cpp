@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwctype>
+#include <map>
 #include <set>
+#include <vector>
 
 #include "oddb/OdDbAttribute.h"
 #include "oddb/OdDbBlockReference.h"
+#include "oddb/OdDbBlockTable.h"
 #include "oddb/OdDbBlockTableRecord.h"
 #include "oddb/OdDbClassImpl.h"
 #include "oddb/OdDbDatabaseImpl.h"
@@ -145,6 +149,8 @@ bool OdDbDimension::worldDraw(OdGiWorldDraw* wd) const {
 OdResult OdDbDimension::transformBy(const OdGeMatrix3d& m) {
     assertWriteEnabled();
     if (m.isSingular()) return eNotApplicable;
+    // A dimension inside another's block moves by its transform alone (no chain of blocks moves in turn).
+    if (m_sharesBlock && t_showing == 0) takeOwnBlock();
     for (int k = 0; k < 7; ++k) m_points[k].transformBy(m);
     if (m_hasRotation) {
         const OdGeVector3d dir = m * OdGeVector3d(std::cos(m_rotation), std::sin(m_rotation), 0);
@@ -160,7 +166,6 @@ OdResult OdDbDimension::transformBy(const OdGeMatrix3d& m) {
         OdDbReadScope scope(block);
         own = block->isAnonymous();
     }
-    // A dimension inside another's block moves by its transform alone (no chain of blocks moves in turn).
     if (!own || t_showing > 0) {
         m_xform = m * m_xform;
         return eOk;
@@ -179,6 +184,81 @@ OdDbObjectPtr OdDbDimension::clone() const {
     OdDbObjectPtr c = OdDbEntity::clone();
     if (OdDbDimension* copy = OdDbDimension::cast(c.get())) copy->m_sharesBlock = true;
     return c;
+}
+
+bool OdDbDimension::sharesBlock() const { assertReadEnabled(); return m_sharesBlock; }
+
+namespace {
+
+// The prefix of the new block's anonymous name: the shared block's kind when
+// it is anonymous ("*D" for those of dimensions).
+OdString anonymousPrefix(const OdDbBlockTableRecord* b) {
+    OdDbReadScope scope(b);
+    const OdString name = b->getName();
+    if (b->isAnonymous() && name.getLength() >= 2 && std::iswalpha(static_cast<wint_t>(name[1]))) return name.left(2);
+    return L"*D";
+}
+
+}  // namespace
+
+void OdDbDimension::takeOwnBlock() {
+    assertWriteEnabled();
+    OdDbDatabase* db = database();
+    if (!m_sharesBlock || !db || t_showing > 0) return;
+    OdDbBlockTableRecord* shared = OdDbBlockTableRecord::cast(odDbRawObject(m_block));
+    if (!shared) {
+        m_sharesBlock = false;  // no block to share: the file's name stays
+        return;
+    }
+    // Dimensions among the copied entities (only crafted blocks hold them)
+    // stay placed over their blocks: no chain of blocks is copied in turn.
+    const ShowingBlock copying;
+    OdDbBlockTableRecordPtr own = OdDbBlockTableRecord::createObject();
+    try {
+        own->setName(anonymousPrefix(shared));
+        {
+            OdDbReadScope scope(shared);
+            own->setOrigin(shared->origin());
+        }
+        {
+            OdDbBlockTablePtr table = db->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+            table->add(own);
+        }
+        const bool placed = m_xform != OdGeMatrix3d::kIdentity;
+        for (const OdDbObjectId& id : shared->entityIds()) {
+            OdDbObject* o = odDbRawObject(id);
+            if (!o || o->isErased()) continue;
+            OdDbObjectPtr c;
+            {
+                OdDbReadScope scope(o);
+                c = o->clone();
+            }
+            OdDbEntityPtr part = OdDbEntity::cast(c.get());
+            // A part that cannot take the placement (one kept as read) would
+            // show at the source's place: the copy goes without it.
+            if (part.isNull() || (placed && part->transformBy(m_xform) != eOk)) continue;
+            own->appendOdDbEntity(part.get());
+            part->close();
+        }
+        m_block = own->objectId();
+        m_blockName = own->getName();
+        m_xform = OdGeMatrix3d::kIdentity;
+        m_sharesBlock = false;
+    } catch (const OdError&) {
+        // The block table is busy: the dimension stays placed over the shared block.
+    }
+    if (own->isDBRO()) own->close();
+}
+
+void OdDbDimension::markSharedBlocks(OdDbDatabase* db) {
+    if (!db) return;
+    std::map<OdDbStub*, std::vector<OdDbDimension*>> users;
+    for (const OdDbObjectId& id : db->getAllObjectIds(false))
+        if (OdDbDimension* d = OdDbDimension::cast(odDbRawObject(id)); d && !d->m_block.isNull())
+            users[d->m_block.stub()].push_back(d);
+    for (auto& entry : users)
+        if (entry.second.size() > 1)
+            for (OdDbDimension* d : entry.second) d->m_sharesBlock = true;
 }
 
 OdResult OdDbDimension::getGripPoints(OdGePoint3dArray& g, OdDbIntArray&, OdDbIntArray&) const {

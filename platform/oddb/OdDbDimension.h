@@ -2,10 +2,13 @@
 // A dimension as drawings hold it: its points, type, text and style, and the
 // anonymous block that shows it. The block is what draws, measures and is
 // selected, placed like a reference at the origin with no scale. Moving a
-// dimension moves its points; the block's contents move with it when the
-// dimension is the block's own (read from a file), while a copy keeps a
-// placement of the shared block of its own. The group codes the class does
-// not model are kept in order and written back as they were.
+// dimension moves its points and its block's contents. A copy is placed by a
+// transform of its own over its source's block until it joins a database,
+// where it gets a block of its own holding the source's contents so placed;
+// dimensions of a file that name the same block get their own likewise
+// before they move. Other programs draw the block as it stands in the file. The group
+// codes the class does not model are kept in order and written back as they
+// were.
 #include <vector>
 
 #include "oddb/OdDbEntity.h"
@@ -54,6 +57,18 @@ public:
     void getPieces(OdArray<Piece>& pieces) const;
     // A copy shares the block: it is placed by a transform of its own.
     OdDbObjectPtr clone() const;
+    // Whether the block is another dimension's too (a copy not given its own yet).
+    bool sharesBlock() const;
+    // Database internals. Gives a dimension of a database that shares its
+    // block a block of its own ("*D" and a number) holding copies of the
+    // shared block's entities placed by the dimension's transform; the
+    // transform is the identity then. Nothing changes when the database
+    // refuses (the dimension stays placed over the shared block).
+    void takeOwnBlock();
+    // Database internals, after reading a file: the dimensions that name
+    // the same block are marked as sharing it. The shared block stays as it
+    // was; each of them gets a block of its own when it changes.
+    static void markSharedBlocks(OdDbDatabase* db);
 
     // The record's own group codes in file order. A modelled one (2, 10..16,
     // 70, 1, 3, 50, 210) stands as its code alone and is written from the

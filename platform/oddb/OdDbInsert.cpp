@@ -1,4 +1,5 @@
 // Copying another database's model space into a block definition.
+#include <cwctype>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -12,6 +13,13 @@
 #include "oddb/OdDbSymbolTable.h"
 
 namespace {
+
+// "*" and the kind letter of an anonymous name ("*U" when it has none), which
+// the table makes unique.
+OdString anonymousPrefix(const OdString& name) {
+    if (name.getLength() >= 2 && std::iswalpha(static_cast<wint_t>(name[1]))) return name.left(2);
+    return L"*U";
+}
 
 class Copier {
 public:
@@ -73,7 +81,16 @@ private:
         if (t == m_map.end()) return OdDbObjectId();
         OdDbSymbolTable* table = static_cast<OdDbSymbolTable*>(odDbRawObject(t->second));
         if (!table) return OdDbObjectId();
-        OdDbObjectId existing = table->lookup(rec->nameRaw());
+        // An anonymous block is its user's alone (a dimension's picture):
+        // it is copied under a new name of its kind instead of taking the
+        // destination's block of the same name.
+        OdDbBlockTableRecord* block = OdDbBlockTableRecord::cast(rec);
+        bool anonymous = false;
+        if (block) {
+            OdDbReadScope scope(block);
+            anonymous = block->isAnonymous();
+        }
+        OdDbObjectId existing = anonymous ? OdDbObjectId() : table->lookup(rec->nameRaw());
         if (!existing.isNull()) {
             m_map[rec->objectId().stub()] = existing;
             return existing;
@@ -87,7 +104,7 @@ private:
             rec->dwgOutFields(&f);
         }
         // Add under the same name first so references back to it resolve.
-        c->setNameRaw(rec->nameRaw());
+        c->setNameRaw(anonymous ? anonymousPrefix(rec->nameRaw()) : rec->nameRaw());
         OdDbObjectId id;
         {
             OdDbWriteScope scope(table);
@@ -103,8 +120,7 @@ private:
         c->setOwnerId(table->objectId());
         // Its contents later, from the queue: copying them here would nest a
         // call per level of nested blocks.
-        if (OdDbBlockTableRecord* b = OdDbBlockTableRecord::cast(rec))
-            m_pendingBlocks.push_back({b, OdDbBlockTableRecord::cast(c)});
+        if (block) m_pendingBlocks.push_back({block, OdDbBlockTableRecord::cast(c)});
         return id;
     }
 

@@ -44,7 +44,7 @@ void move() {
             xform.setToTranslation(OdGeVector3d(w[0], w[1], w[2]));
             Refusals refused;
             TransformSet(ss, xform, refused);
-            refused.report(GBK("%d 个对象无法移动（可能在锁定的图层上）。\n"), GBK("移动"));
+            refused.report(GBK("移动"));
         }
     }
     icedSSFree(ss);
@@ -61,7 +61,7 @@ void erase() {
         if (oddbGetObjectId(id, ent) != eOk || !EraseEntity(id)) refused.add(id);
     }
     icedSSFree(ss);
-    refused.report(GBK("%d 个对象无法删除（可能在锁定的图层上）。\n"), GBK("删除"));
+    refused.report(GBK("删除"));
 }
 
 void undo() {

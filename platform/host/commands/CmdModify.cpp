@@ -22,11 +22,6 @@ OdGeVector3d UcsZ() {
     return OdGeVector3d(x[0], x[1], x[2]).crossProduct(OdGeVector3d(y[0], y[1], y[2])).normal();
 }
 
-// Reports what a command of that action (GBK) could not change.
-void Report(const Refusals& refused, const char* gbkVerb) {
-    refused.report((std::string(GBK("%d 个对象无法")) + gbkVerb + GBK("（可能在锁定的图层上）。\n")).c_str(), gbkVerb);
-}
-
 // The selection, then the base point; false (nothing left to free) on
 // Escape or an empty selection.
 bool SelectWithBase(sds_name ss, sds_point base) {
@@ -113,7 +108,7 @@ void copy() {
             break;
     }
     icedSSFree(ss);
-    Report(refused, GBK("复制"));
+    refused.report(GBK("复制"));
 }
 
 void rotate() {
@@ -125,7 +120,7 @@ void rotate() {
     Refusals refused;
     if (GetRotation(base, &rotation) == RTNORM)
         TransformSet(ss, OdGeMatrix3d::rotation(rotation, UcsZ(), UcsToWorld(base)), refused);
-    Report(refused, GBK("旋转"));
+    refused.report(GBK("旋转"));
     icedSSFree(ss);
 }
 
@@ -138,7 +133,7 @@ void scale() {
     Refusals refused;
     if (GetFactor(base, &factor) == RTNORM)
         TransformSet(ss, OdGeMatrix3d::scaling(factor, UcsToWorld(base)), refused);
-    Report(refused, GBK("缩放"));
+    refused.report(GBK("缩放"));
     icedSSFree(ss);
 }
 
@@ -172,7 +167,7 @@ void mirror() {
             TransformSet(ss, xform, refused);
         else
             CopySet(ss, xform, refused);
-        Report(refused, GBK("镜像"));
+        refused.report(GBK("镜像"));
     }
     icedSSFree(ss);
 }

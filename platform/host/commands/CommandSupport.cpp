@@ -1,5 +1,6 @@
 #include "host/commands/CommandSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -8,6 +9,7 @@
 #include "host/iced.h"
 #include "host/icut.h"
 #include "oddb/OdDbLayerTable.h"
+#include "oddb/OdDbLayerTableRecord.h"
 #include "oddb/OdDbBlockTableRecord.h"
 #include "oddb/OdDbDatabase.h"
 #include "oddb/OdDbEntity.h"
@@ -15,6 +17,7 @@
 #include "oddb/OdDbHostAppServices.h"
 #include "oddb/OdDbProxyEntity.h"
 #include "oddb/OdError.h"
+#include "oddb/dxf/DxfKeep.h"
 #include "win/Codepage.h"
 
 namespace ichost {
@@ -130,22 +133,52 @@ bool EraseEntity(OdDbObjectId id, bool erase) {
     }
 }
 
+namespace {
+
+bool OnLockedLayer(const OdDbEntity* e) {
+    try {
+        OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(e->layerId().openObject(OdDb::kForRead));
+        return !layer.isNull() && layer->isLocked();
+    } catch (const OdError&) {
+        return false;
+    }
+}
+
+// The entity's kind as the file names it.
+std::string KindName(const OdDbEntity* e) {
+    if (const dxf::OdDbRawEntity* raw = dxf::OdDbRawEntity::cast(e)) return raw->dxfName();
+    return e->isA() ? e->isA()->dxfName().toGbk() : std::string();
+}
+
+}  // namespace
+
 void Refusals::add(const OdDbObjectId& id) {
     OdDbObjectPtr o;
     try {
         o = id.openObject(OdDb::kForRead);
     } catch (const OdError&) {
     }
-    const OdDbProxyEntity* proxy = o.isNull() ? nullptr : OdDbProxyEntity::cast(o.get());
-    if (!proxy) {
+    const OdDbEntity* e = o.isNull() ? nullptr : OdDbEntity::cast(o.get());
+    if (const OdDbProxyEntity* proxy = e ? OdDbProxyEntity::cast(e) : nullptr) {
+        if (m_proxies++ == 0) Describe(proxy);
+        return;
+    }
+    if (e && OnLockedLayer(e)) {
         ++m_locked;
         return;
     }
-    if (m_proxies++ == 0) Describe(proxy);
+    ++m_unsupported;
+    const std::string kind = e ? KindName(e) : std::string();
+    if (!kind.empty() && std::find(m_kinds.begin(), m_kinds.end(), kind) == m_kinds.end()) m_kinds.push_back(kind);
 }
 
-void Refusals::report(const char* lockedFormat, const char* verb) const {
-    if (m_locked > 0) icutPrintf(lockedFormat, m_locked);
+void Refusals::report(const char* verb) const {
+    if (m_locked > 0) icutPrintf(GBK("%d 个对象无法%s（在锁定的图层上）。\n"), m_locked, verb);
+    if (m_unsupported > 0) {
+        std::string kinds;
+        for (const std::string& k : m_kinds) kinds += (kinds.empty() ? GBK("：") : GBK("、")) + k;
+        icutPrintf(GBK("%d 个对象无法%s（不支持的对象类型%s）。\n"), m_unsupported, verb, kinds.c_str());
+    }
     if (m_proxies > 0)
         icutPrintf(GBK("%d 个对象是模块未加载的自定义对象（%s），无法%s；加载 %s 后打开图形即可%s。\n"), m_proxies,
                    m_kind.c_str(), verb, m_module.c_str(), verb);

@@ -2,6 +2,7 @@
 // What the host's commands share: the working drawing, UCS points in world
 // coordinates, appending and erasing entities.
 #include <string>
+#include <vector>
 
 #include "host/sds.h"
 #include "oddb/OdDbObjectId.h"
@@ -42,19 +43,22 @@ void SetClayerVariable(const std::string& gbkName);
 // Erases (or brings back) one entity; false when it cannot be opened for write.
 bool EraseEntity(OdDbObjectId id, bool erase = true);
 
-// The entities a command could not change: custom objects kept as proxies
-// because their module is not loaded, and the others (on a locked layer).
+// The entities a command could not change: those on a locked layer, custom
+// objects kept as proxies because their module is not loaded, and those of a
+// kind that cannot take the change (one kept as it was read, whose
+// coordinates the host does not know).
 class Refusals {
 public:
     void add(const OdDbObjectId& id);
-    // verb: the GBK action ("移动", "删除").
-    void report(const char* lockedFormat, const char* verb) const;
+    // One line per cause; verb: the GBK action ("移动", "删除").
+    void report(const char* verb) const;
 
 private:
     void Describe(const OdDbProxyEntity* proxy);
 
-    int m_locked = 0, m_proxies = 0;
+    int m_locked = 0, m_proxies = 0, m_unsupported = 0;
     std::string m_kind, m_module;
+    std::vector<std::string> m_kinds;  // DXF names of the unsupported ones, first seen first
 };
 
 // Applies the transform to every entity of the set, noting those that could

@@ -95,6 +95,7 @@ public:
       db_.setTEXTSTYLE(c_.textStyle(c_.text(it->second.front())));
     if (db_.handseed() < OdDbHandle(fileSeed_)) db_.setHandseed(OdDbHandle(fileSeed_));
     db_.addMissingDefaults();
+    OdDbDimension::markSharedBlocks(&db_);
     warnUndefinedBlocks();
     // One line for the file: such references stay in the drawing and draw nothing.
     if (odDbHasTooDeepBlocks(&db_))

@@ -105,12 +105,12 @@ TEST_F(EditCommand, LockedLayerRefusesMoveAndErase) {
         OdDbLinePtr l = locked.safeOpenObject();
         ExpectNear(l->startPoint(), 0, 5, 0, "the locked line stays");
     }
-    EXPECT_NE(io.transcript.find("1 个对象无法移动"), std::string::npos) << io.transcript;
+    EXPECT_NE(io.transcript.find("1 个对象无法移动（在锁定的图层上）"), std::string::npos) << io.transcript;
 
     command("ERASE", {"W -1,-1 11,6", ""});
     EXPECT_TRUE(line.isErased());
     EXPECT_FALSE(locked.isErased());
-    EXPECT_NE(io.transcript.find("1 个对象无法删除"), std::string::npos) << io.transcript;
+    EXPECT_NE(io.transcript.find("1 个对象无法删除（在锁定的图层上）"), std::string::npos) << io.transcript;
 
     command("LAYER", {"U", "locked", ""});
     command("ERASE", {"W -1,-1 11,6", ""});
