@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "oddb/OdDbObject.h"
 #include "oddb/OdDbSymbolTableRecord.h"
@@ -52,8 +53,13 @@ private:
     // Records by upper-case name, in order of addition; checked against the
     // records' names at each lookup.
     void indexNames() const;
+    // The records of one name; most names have one.
+    struct NameSlot {
+        OdDbObjectId first;
+        std::vector<OdDbObjectId> more;
+    };
     OdDbObjectIdArray m_records;
-    mutable std::unordered_map<std::wstring, OdDbObjectIdArray> m_byName;
+    mutable std::unordered_map<std::wstring, NameSlot, OdCaseBlindHash, OdCaseBlindEqual> m_byName;
     mutable std::uint64_t m_indexGeneration = 0;  // 0: not built
     mutable unsigned m_indexedCount = 0;
 };

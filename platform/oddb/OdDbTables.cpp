@@ -39,12 +39,6 @@ bool OdDbRegAppTable::acceptsRecord(const OdDbSymbolTableRecord* r) const { retu
 
 namespace {
 std::uint64_t g_nameGeneration = 1;
-
-std::wstring foldName(const OdString& name) {
-    std::wstring k = name.str();
-    for (wchar_t& c : k) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
-    return k;
-}
 }  // namespace
 
 void OdDbSymbolTable::recordRenamed() { ++g_nameGeneration; }
@@ -108,23 +102,29 @@ void OdDbSymbolTable::indexNames() const {
         m_indexedCount = 0;
         m_indexGeneration = g_nameGeneration;
     }
+    if (m_indexedCount == 0) m_byName.reserve(m_records.size());
     for (; m_indexedCount < m_records.size(); ++m_indexedCount) {
         const OdDbObjectId& id = m_records[m_indexedCount];
-        if (OdDbObject* o = odDbRawObject(id))
-            m_byName[foldName(static_cast<OdDbSymbolTableRecord*>(o)->nameRaw())].append(id);
+        OdDbObject* o = odDbRawObject(id);
+        if (!o) continue;
+        auto in = m_byName.try_emplace(static_cast<OdDbSymbolTableRecord*>(o)->nameRaw().str());
+        if (in.second) in.first->second.first = id;
+        else in.first->second.more.push_back(id);
     }
 }
 
 OdDbObjectId OdDbSymbolTable::lookup(const OdString& name, bool getErased) const {
     indexNames();
-    auto it = m_byName.find(foldName(name));
+    auto it = m_byName.find(name.str());
     if (it == m_byName.end()) return OdDbObjectId();
-    for (const auto& id : it->second) {
+    auto matches = [&](const OdDbObjectId& id) {
         OdDbObject* o = odDbRawObject(id);
-        if (!o || (o->isErased() && !getErased)) continue;
-        OdDbSymbolTableRecord* r = static_cast<OdDbSymbolTableRecord*>(o);
-        if (r->nameRaw().iCompare(name) == 0) return id;
-    }
+        if (!o || (o->isErased() && !getErased)) return false;
+        return static_cast<OdDbSymbolTableRecord*>(o)->nameRaw().iCompare(name) == 0;
+    };
+    if (matches(it->second.first)) return it->second.first;
+    for (const auto& id : it->second.more)
+        if (matches(id)) return id;
     return OdDbObjectId();
 }
 

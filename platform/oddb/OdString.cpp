@@ -9,6 +9,24 @@
 
 const OdString OdString::kEmpty;
 
+wchar_t odFoldCase(wchar_t c) {
+    if (c < 0x80) return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - 32) : c;
+    return static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+}
+
+std::size_t OdCaseBlindHash::operator()(const std::wstring& s) const {
+    std::size_t h = 14695981039346656037ull;  // FNV-1a
+    for (wchar_t c : s) h = (h ^ static_cast<std::size_t>(odFoldCase(c))) * 1099511628211ull;
+    return h;
+}
+
+bool OdCaseBlindEqual::operator()(const std::wstring& a, const std::wstring& b) const {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && odFoldCase(a[i]) != odFoldCase(b[i])) return false;
+    return true;
+}
+
 OdString OdString::fromGbk(std::string_view gbk) { return OdString(GbkToWide(gbk)); }
 OdString OdString::fromUtf8(std::string_view utf8) { return OdString(Utf8ToWide(utf8)); }
 std::string OdString::toGbk() const { return WideToGbk(m_s); }

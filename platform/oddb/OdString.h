@@ -73,3 +73,15 @@ private:
 struct OdStringHash {
     std::size_t operator()(const OdString& s) const { return std::hash<std::wstring>()(s.str()); }
 };
+
+// A character as names that compare without regard to case see it (ASCII
+// without a library call).
+wchar_t odFoldCase(wchar_t c);
+// Hash and equality of names without regard to case, for hashed name indexes
+// that are searched without building an upper-case key.
+struct OdCaseBlindHash {
+    std::size_t operator()(const std::wstring& s) const;
+};
+struct OdCaseBlindEqual {
+    bool operator()(const std::wstring& a, const std::wstring& b) const;
+};

@@ -58,11 +58,14 @@ public:
   OdDbDatabase& db;
   TextCodec codec;
   std::vector<ClassRow> classes;
+  size_t references = 0;  // block references added
 
 private:
   OdDbObjectId findOrMake(int table, const std::wstring& name);
   std::unordered_map<uint64_t, OdDbObjectId> handles_;
-  std::map<std::wstring, OdDbObjectId> names_[kTableKinds];
+  std::unordered_map<std::wstring, OdDbObjectId, OdCaseBlindHash, OdCaseBlindEqual> names_[kTableKinds];
+  // The layer and linetype a new entity takes until its own are read, once found.
+  OdDbObjectId defaultLayer_, defaultLinetype_;
 };
 
 class WriteCtx {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <set>
+#include <unordered_set>
 
 #include "oddb/OdDb.h"
 #include "oddb/OdDbBlockCache.h"
@@ -98,7 +99,9 @@ public:
     OdDbDimension::markSharedBlocks(&db_);
     warnUndefinedBlocks();
     // One line for the file: such references stay in the drawing and draw nothing.
-    if (odDbHasTooDeepBlocks(&db_))
+    // Nesting that deep takes at least as many references, so most files skip
+    // working out every definition's extents here.
+    if (c_.references >= kOdDbMaxBlockNesting && odDbHasTooDeepBlocks(&db_))
       std::fprintf(stderr, "警告: 图块嵌套超过%d层, 更深的插入原样保留, 不显示\n",
                    static_cast<int>(kOdDbMaxBlockNesting));
   }
@@ -194,7 +197,8 @@ private:
     OdDbObjectId current;
     std::string_view kind;
     std::vector<PendingRecord> pending;
-    std::set<std::pair<OdDbStub*, std::wstring>> names;
+    // The names taken in each table, without regard to case.
+    std::map<OdDbStub*, std::unordered_set<std::wstring, OdCaseBlindHash, OdCaseBlindEqual>> names;
     std::vector<RawRecord>* rawTable = nullptr;
     for (const Record& r : sec.records) {
       if (isNamed(r, "TABLE")) {
@@ -221,7 +225,7 @@ private:
       if (current.isNull() || r.type != kind) continue;
       PendingRecord p{&r, current, nullptr, -1, L"", OdDbObjectId()};
       if (const Tag* t = r.find(2)) p.name = c_.text(*t);
-      if (p.name.empty() || !names.insert({current.stub(), nameKey(p.name)}).second) continue;
+      if (p.name.empty() || !names[current.stub()].insert(p.name).second) continue;
       p.object = newRecord(r.type, p.kind);
       if (p.object.isNull()) continue;
       p.object->setName(OdString(p.name));
@@ -793,9 +797,15 @@ private:
 }  // namespace
 
 OdDbObjectId ReadCtx::addEntity(uint64_t fileHandle, OdDbBlockTableRecord* btr, OdDbEntity* e) {
+  // What binding to the database would look up for every entity anew.
+  if (defaultLayer_.isNull()) defaultLayer_ = db.getCLAYER();
+  if (defaultLinetype_.isNull()) defaultLinetype_ = db.getLinetypeByLayerId();
+  if (e->layerId().isNull() && !defaultLayer_.isNull()) e->setLayer(defaultLayer_, false);
+  if (e->linetypeId().isNull() && !defaultLinetype_.isNull()) e->setLinetype(defaultLinetype_, false);
   OdDbObjectId id = db.addOdDbObject(e, btr->objectId(), freeHandle(fileHandle));
   btr->addEntityId(id);
   e->rebindSymbols(&db);
+  if (OdDbBlockReference::cast(e)) ++references;
   remember(fileHandle, id);
   return id;
 }
@@ -806,17 +816,16 @@ OdDbObjectId ReadCtx::byHandle(uint64_t h) const {
 }
 
 void ReadCtx::nameRecord(int table, const std::wstring& name, OdDbObjectId id) {
-  if (table >= 0 && table < kTableKinds) names_[table][nameKey(name)] = id;
+  if (table >= 0 && table < kTableKinds) names_[table][name] = id;
 }
 
 OdDbObjectId ReadCtx::block(const std::wstring& name) const {
-  auto it = names_[kBlocks].find(nameKey(name));
+  auto it = names_[kBlocks].find(name);
   return it == names_[kBlocks].end() ? OdDbObjectId() : it->second;
 }
 
 OdDbObjectId ReadCtx::findOrMake(int table, const std::wstring& name) {
-  std::wstring key = nameKey(name);
-  auto it = names_[table].find(key);
+  auto it = names_[table].find(name);
   if (it != names_[table].end()) return it->second;
   OdDbObjectId tableId;
   OdDbSymbolTableRecordPtr rec;
@@ -848,7 +857,7 @@ OdDbObjectId ReadCtx::findOrMake(int table, const std::wstring& name) {
     rec->setName(OdString(name));
     id = t->add(rec);
   }
-  names_[table][key] = id;
+  names_[table][name] = id;
   return id;
 }
 

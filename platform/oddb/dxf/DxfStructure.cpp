@@ -49,10 +49,17 @@ Structure parseStructure(std::string_view data) {
   if (data.substr(0, 18) == "AutoCAD Binary DXF")
     throw DxfError("Binary DXF files are not read; save the drawing as text DXF", 1);
   Structure s;
+  // About one tag per ten bytes in real files; more only costs a regrowth.
+  s.tags.reserve(data.size() / 6 + 16);
   TagReader r(data);
   Tag t;
   bool sawEof = false;
   OdProgressScope meter("reading", data.size(), kOdMeteredFileBytes);
+  // Runs are counted while the array grows; they are pointed at it at the end.
+  size_t* run = nullptr;
+  size_t looseCount = 0;
+  std::vector<size_t> looseCounts;
+  std::vector<size_t> recordCounts;
   while (nextTag(r, t)) {
     meter.at(r.position());
     if (t.is(0, "EOF")) {
@@ -70,7 +77,8 @@ Structure parseStructure(std::string_view data) {
     sec.name = t.trimmed();
     sec.line = sectionLine;
     bool closed = false;
-    Record* current = nullptr;
+    looseCount = 0;
+    run = &looseCount;
     while (nextTag(r, t)) {
       if (t.code == 0) {
         std::string_view type = t.trimmed();
@@ -81,19 +89,31 @@ Structure parseStructure(std::string_view data) {
         if (type == "SECTION" || type == "EOF")
           throw DxfError("Section " + std::string(sec.name) + " not closed by ENDSEC", t.line);
         sec.records.push_back(Record{type, t.line, {}});
-        current = &sec.records.back();
-      } else if (current) {
-        current->tags.push_back(t);
+        recordCounts.push_back(0);
+        run = &recordCounts.back();
       } else {
-        sec.loose.push_back(t);
+        s.tags.push_back(t);
+        ++*run;
       }
     }
     if (!closed)
       throw DxfError("Unexpected end of file in section " + std::string(sec.name), r.line());
+    looseCounts.push_back(looseCount);
     s.sections.push_back(std::move(sec));
   }
   if (!sawEof) throw DxfError("Unexpected end of file: EOF missing", r.line());
   s.lastLine = r.line();
+  const Tag* at = s.tags.data();
+  size_t k = 0;
+  for (size_t i = 0; i < s.sections.size(); ++i) {
+    Section& sec = s.sections[i];
+    sec.loose = TagSpan(at, looseCounts[i]);
+    at += looseCounts[i];
+    for (Record& rec : sec.records) {
+      rec.tags = TagSpan(at, recordCounts[k]);
+      at += recordCounts[k++];
+    }
+  }
   return s;
 }
 

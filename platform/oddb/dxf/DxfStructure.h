@@ -14,7 +14,7 @@ namespace dxf {
 struct Record {
   std::string_view type;  // the value of the 0 group ("LINE", "TABLE", ...)
   int line = 0;
-  std::vector<Tag> tags;  // every tag after the 0 group, comments left out
+  TagSpan tags;  // every tag after the 0 group, comments left out
 
   // The first tag of a code, or null.
   const Tag* find(int code) const;
@@ -23,13 +23,22 @@ struct Record {
 struct Section {
   std::string_view name;  // "HEADER", "ENTITIES", ...
   int line = 0;
-  std::vector<Tag> loose;        // tags before the first record (the header's variables)
+  TagSpan loose;  // tags before the first record (the header's variables)
   std::vector<Record> records;
 };
 
+// Records and sections view the tags of one array the structure owns: it is
+// moved, never copied.
 struct Structure {
+  Structure() = default;
+  Structure(Structure&&) = default;
+  Structure& operator=(Structure&&) = default;
+  Structure(const Structure&) = delete;
+  Structure& operator=(const Structure&) = delete;
+
   std::vector<Section> sections;
   int lastLine = 0;
+  std::vector<Tag> tags;  // every tag of the file, in order; sized once, never grown
 
   const Section* find(std::string_view name) const;
   // $ACADVER, and the codec for its text: UTF-8 from AC1021 on, else $DWGCODEPAGE.

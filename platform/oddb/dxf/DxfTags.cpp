@@ -163,10 +163,32 @@ bool TagReader::readLine(std::string_view& out) {
   return true;
 }
 
+bool TagReader::readPlainCode(int& code) {
+  // Blanks, at most four digits, the line end: how writers put group codes.
+  const char* p = data_.data() + pos_;
+  const char* end = data_.data() + data_.size();
+  while (p < end && *p == ' ') ++p;
+  const char* digits = p;
+  int v = 0;
+  while (p < end && p - digits < 4 && static_cast<unsigned>(*p - '0') < 10) v = v * 10 + (*p++ - '0');
+  if (p == digits || p == end || v > 1071) return false;
+  if (*p == '\r' && p + 1 < end && p[1] == '\n') ++p;
+  if (*p != '\n') return false;
+  pos_ = static_cast<size_t>(p + 1 - data_.data());
+  ++line_;
+  code = v;
+  return true;
+}
+
 bool TagReader::next(Tag& tag) {
   if (hasPushed_) {
     tag = pushed_;
     hasPushed_ = false;
+    return true;
+  }
+  if (readPlainCode(tag.code)) {
+    tag.line = line_;
+    if (!readLine(tag.value)) throw DxfError("Unexpected end of file: group code without value", tag.line);
     return true;
   }
   std::string_view codeText;

@@ -57,6 +57,27 @@ struct Tag {
   std::string toBinary() const;  // hexadecimal bytes
 };
 
+// A run of consecutive tags held elsewhere.
+class TagSpan {
+public:
+  TagSpan() = default;
+  TagSpan(const Tag* data, size_t size) : data_(data), size_(size) {}
+  TagSpan(const std::vector<Tag>& v) : data_(v.data()), size_(v.size()) {}  // NOLINT: a vector is a run
+
+  const Tag* begin() const { return data_; }
+  const Tag* end() const { return data_ + size_; }
+  const Tag* data() const { return data_; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const Tag& operator[](size_t i) const { return data_[i]; }
+  const Tag& front() const { return data_[0]; }
+  const Tag& back() const { return data_[size_ - 1]; }
+
+private:
+  const Tag* data_ = nullptr;
+  size_t size_ = 0;
+};
+
 // Reads pairs from a buffer that stays alive as long as the reader and its tags.
 class TagReader {
 public:
@@ -75,6 +96,8 @@ public:
 
 private:
   bool readLine(std::string_view& out);
+  // A group code line of the common form, read; false (nothing read) for any other.
+  bool readPlainCode(int& code);
 
   std::string_view data_;
   size_t pos_ = 0;

@@ -2,7 +2,7 @@
 
 namespace dxf {
 
-OdResBufPtr readXData(const std::vector<Tag>& tags, size_t from, const TextCodec& codec) {
+OdResBufPtr readXData(TagSpan tags, size_t from, const TextCodec& codec) {
   OdResBufPtr head, tail;
   auto append = [&](const OdResBufPtr& rb) {
     if (head.isNull()) head = rb;

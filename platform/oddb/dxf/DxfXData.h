@@ -10,7 +10,7 @@ namespace dxf {
 
 // The extended data in tags[from...] (from a 1001 on); null when there is none.
 // Tags with other codes end it.
-OdResBufPtr readXData(const std::vector<Tag>& tags, size_t from, const TextCodec& codec);
+OdResBufPtr readXData(TagSpan tags, size_t from, const TextCodec& codec);
 void writeXData(TagWriter& w, const OdResBuf* xdata);
 
 }  // namespace dxf
