@@ -531,7 +531,9 @@ void entityShapes(const OdDbEntity* e, std::vector<Shape>& shapes)
         shapes.push_back(s);
         return;
     }
-    OdArray<OdDbEntity::Piece> pieces;
+    // Kept from entity to entity: a selection asks for the shapes of hundreds.
+    thread_local OdArray<OdDbEntity::Piece> pieces;
+    pieces.clear();
     e->getPieces(pieces);
     addPieces(shapes, pieces);
     if (kinds & kReferenceKind) {

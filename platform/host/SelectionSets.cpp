@@ -65,6 +65,8 @@ struct Sets {
     std::map<std::int32_t, Set> live;
     std::int32_t next = 1;
     std::vector<OdDbObjectId> previous;
+    std::int32_t lastName = 0;
+    Set* lastFound = nullptr;   // live[lastName]; cleared when a set goes
 };
 
 Sets& sets()
@@ -77,8 +79,16 @@ Set* find(const std::int32_t name[2])
 {
     if (!name || name[1] != kSelectionSetTag)
         return nullptr;
-    auto it = sets().live.find(name[0]);
-    return it == sets().live.end() ? nullptr : &it->second;
+    // A set is mostly read through member by member: the last one found answers at once.
+    Sets& s = sets();
+    if (s.lastFound && s.lastName == name[0])
+        return s.lastFound;
+    auto it = s.live.find(name[0]);
+    if (it == s.live.end())
+        return nullptr;
+    s.lastName = name[0];
+    s.lastFound = &it->second;
+    return s.lastFound;
 }
 
 std::int32_t newSet()
@@ -112,6 +122,7 @@ void freeAllSelectionSets()
 {
     sets().live.clear();
     sets().previous.clear();
+    sets().lastFound = nullptr;
 }
 
 }  // namespace ichost
@@ -172,6 +183,7 @@ int icedSSFree(const sds_name ss)
     if (!find(ss))
         return RTERROR;
     sets().live.erase(ss[0]);
+    sets().lastFound = nullptr;
     return RTNORM;
 }
 

@@ -79,17 +79,23 @@ struct SparesOwner {
     }
 };
 
-Spares* spares()
+Spares* firstSpares()
+{
+    if (t_sparesEnded)
+        return nullptr;
+    thread_local SparesOwner owner;
+    (void)owner;
+    t_spares = new Spares;
+    return t_spares;
+}
+
+inline Spares* spares()
 {
 #ifdef QV_NO_BLOCK_REUSE
     return nullptr;
 #else
-    if (!t_spares && !t_sparesEnded) {
-        thread_local SparesOwner owner;
-        (void)owner;
-        t_spares = new Spares;
-    }
-    return t_spares;
+    Spares* s = t_spares;
+    return s ? s : firstSpares();
 #endif
 }
 

@@ -344,7 +344,23 @@ TEST_F(Selection, SetsFromSelectionsKnowTheirMembers)
     Ids expected = drawn;
     expected.erase(expected.begin() + 7);
     EXPECT_EQ(members(ss), expected);
+
+    // Two sets read in turn, then one freed: each answers for itself only.
+    const sds_point c = {99, 99, 0}, d = {102, 102, 0};
+    sds_name other;
+    ASSERT_EQ(icedSSGet("C", c, d, nullptr, other), RTNORM);
+    sds_name got;
+    for (long i = 0; i < 3; ++i) {
+        ASSERT_EQ(icedSSName(ss, i, got), RTNORM);
+        EXPECT_EQ(icedSSName(other, i, got), i == 0 ? RTNORM : RTERROR);
+    }
+    EXPECT_EQ(icedSSFree(other), RTNORM);
+    EXPECT_EQ(icedSSName(other, 0, got), RTERROR);
+    long n = 0;
+    EXPECT_EQ(icedSSLength(ss, &n), RTNORM);
+    EXPECT_EQ(n, 29);
     EXPECT_EQ(icedSSFree(ss), RTNORM);
+    EXPECT_EQ(icedSSName(ss, 0, got), RTERROR);
 }
 
 TEST_F(Selection, UserSelectionAnswers)
