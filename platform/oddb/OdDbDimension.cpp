@@ -5,6 +5,7 @@
 #include <cwctype>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "oddb/OdDbAttribute.h"
@@ -15,6 +16,7 @@
 #include "oddb/OdDbDatabaseImpl.h"
 #include "oddb/OdDbDwgFiler.h"
 #include "oddb/dxf/DxfIo.h"
+#include "oddb/dxf/DxfKeep.h"
 #include "oddb/gi/OdGiWorldDraw.h"
 
 ODDB_DEFINE_MEMBERS(OdDbDimension, OdDbEntity, L"DIMENSION")
@@ -259,6 +261,38 @@ void OdDbDimension::markSharedBlocks(OdDbDatabase* db) {
     for (auto& entry : users)
         if (entry.second.size() > 1)
             for (OdDbDimension* d : entry.second) d->m_sharesBlock = true;
+}
+
+std::set<OdDbStub*> OdDbDimension::blocksLeftByErased(const OdDbDatabase* db) {
+    std::set<OdDbStub*> left, used;
+    std::set<std::string> named;  // blocks that entities kept as read name (group 2)
+    if (!db) return left;
+    for (const OdDbObjectId& id : db->getAllObjectIds(true)) {
+        OdDbObject* o = odDbRawObject(id);
+        if (const OdDbDimension* d = OdDbDimension::cast(o)) {
+            // One inside an erased block goes with that block.
+            (o->isErased() ? left : used).insert(d->m_block.stub());
+        } else if (o && o->isErased()) {
+            continue;
+        } else if (const OdDbBlockReference* r = OdDbBlockReference::cast(o)) {
+            used.insert(r->blockIdRaw().stub());
+        } else if (const dxf::OdDbRawEntity* raw = dxf::OdDbRawEntity::cast(o)) {
+            OdDbReadScope scope(raw);
+            for (const dxf::RawRecord& rec : raw->records())
+                for (const dxf::RawTag& t : rec.tags)
+                    if (t.code == 2) named.insert(t.value);
+        }
+    }
+    for (auto it = left.begin(); it != left.end();) {
+        const OdDbBlockTableRecord* b = OdDbBlockTableRecord::cast(odDbRawObject(OdDbObjectId(*it)));
+        bool drop = b && !b->isErased() && !used.count(*it);
+        if (drop) {
+            OdDbReadScope scope(b);
+            drop = b->isAnonymous() && !named.count(b->getName().toUtf8());
+        }
+        it = drop ? std::next(it) : left.erase(it);
+    }
+    return left;
 }
 
 OdResult OdDbDimension::getGripPoints(OdGePoint3dArray& g, OdDbIntArray&, OdDbIntArray&) const {

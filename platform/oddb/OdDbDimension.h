@@ -9,6 +9,7 @@
 // before they move. Other programs draw the block as it stands in the file. The group
 // codes the class does not model are kept in order and written back as they
 // were.
+#include <set>
 #include <vector>
 
 #include "oddb/OdDbEntity.h"
@@ -69,6 +70,11 @@ public:
     // the same block are marked as sharing it. The shared block stays as it
     // was; each of them gets a block of its own when it changes.
     static void markSharedBlocks(OdDbDatabase* db);
+    // Database internals, for saving: the anonymous blocks that erased
+    // dimensions name and nothing else does (no other dimension, block
+    // reference or entity kept as read). A drawing is saved without them, as
+    // they show nothing.
+    static std::set<OdDbStub*> blocksLeftByErased(const OdDbDatabase* db);
 
     // The record's own group codes in file order. A modelled one (2, 10..16,
     // 70, 1, 3, 50, 210) stands as its code alone and is written from the

@@ -3,7 +3,8 @@ drawings made with ezdxf (dimension blocks drawn by ezdxf's render()): a copy
 gets a block of its own holding its source's block moved as the copy is, a
 dimension whose block another one shows too gets its own before it changes,
 the sources stay as they were, and the file audits clean with unique handles.
-Entities kept as read (MLINE) are refused with the reason."""
+A block only erased dimensions named is saved no more. Entities kept as read
+(MLINE) are refused with the reason."""
 import concurrent.futures
 import math
 
@@ -188,13 +189,42 @@ def check_kept_as_read(w):
         check(len([e for e in back if e.dxftype() == "LINE"]) == line_count, "%s: the line is changed" % what)
 
 
+# Erasing: the block that only an erased dimension named is saved no more;
+# the others stay. Each: the script, the blocks the saved drawing shows
+# ("linear", "aligned": the sources' own), and how many others.
+ERASING = [
+    ("ERASE", ["ERASE", "W -10,-10 110,40", ""], ["aligned"], 0),
+    ("COPY then ERASE the copy", ["COPY", "W -10,-10 110,40", "", "0,0", "0,300", "", "ERASE", "L", ""],
+     ["linear", "aligned"], 0),
+    ("COPY then ERASE the source", ["COPY", "W -10,-10 110,40", "", "0,0", "0,300", "", "ERASE",
+                                    "W -10,-10 110,40", ""], ["aligned"], 1),
+]
+
+
+def check_erased(w):
+    src = w.file("erase.dxf")
+    handles = make_drawing(src)
+    before = dims(ezdxf.readfile(src))
+    blocks = {name: before[h].dxf.geometry for name, h in handles.items()}
+    for what, lines, kept, others in ERASING:
+        out = w.file("erase_out.dxf")
+        status, transcript, err = w.script(lines, inp=src, out=out)
+        check(status == 0, "%s: exits 0: %s" % (what, err))
+        doc = check_file(what, out)
+        shown = sorted(e.dxf.geometry for e in dims(doc).values())
+        anonymous = sorted(b.name for b in doc.blocks if b.name.startswith("*D"))
+        check(anonymous == shown, "%s: the blocks saved %r are those shown %r" % (what, anonymous, shown))
+        check(sorted(blocks[k] for k in kept) == sorted(set(shown) & set(blocks.values())) and
+              len(shown) == len(kept) + others, "%s: shows %r" % (what, shown))
+
+
 def check_in_own_folder(job):
     with e2e.Work() as w:
         job(w)
 
 
 def main():
-    jobs = [check_copies, check_kept_as_read] + [lambda w, c=c: check_shared(w, c) for c in SHARED_CASES]
+    jobs = [check_copies, check_kept_as_read, check_erased] + [lambda w, c=c: check_shared(w, c) for c in SHARED_CASES]
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
         list(pool.map(check_in_own_folder, jobs))
     e2e.finish()

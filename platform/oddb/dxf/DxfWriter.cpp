@@ -57,12 +57,17 @@ public:
 private:
   // The object being written, for the message of a number that cannot be.
   uint64_t current_ = 0;
+  std::set<OdDbStub*> leftBlocks_;  // not written
 
   std::string write() {
     TagWriter body(codec_);
     WriteCtx c(db_, body);
     c.setFirstExtraHandle(std::max<uint64_t>(static_cast<OdUInt64>(db_.handseed()), 1));
     c.classes = collectClasses();
+    // Blocks that erased dimensions leave behind go, unless the file gave them groups of their own.
+    leftBlocks_ = OdDbDimension::blocksLeftByErased(&db_);
+    for (auto it = leftBlocks_.begin(); it != leftBlocks_.end();)
+      it = kept_.appGroups.count(hnd(OdDbObjectId(*it))) ? leftBlocks_.erase(it) : std::next(it);
     writeClasses(c);
     writeTables(c);
     writeBlocks(c);
@@ -275,7 +280,7 @@ private:
     OdDbSymbolTablePtr t = openAs<OdDbSymbolTable>(tableId);
     if (t.isNull()) return out;
     for (OdDbObjectId id : t->recordIds()) {
-      if (id.isErased()) continue;
+      if (id.isErased() || leftBlocks_.count(id.stub())) continue;
       OdDbSymbolTableRecordPtr r = openAs<OdDbSymbolTableRecord>(id);
       if (!r.isNull()) out.push_back(r);
     }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "db_testing.h"
+#include "oddb/dxf/DxfKeep.h"
+#include "oddb/dxf/DxfReader.h"
 
 namespace {
 
@@ -49,6 +51,11 @@ std::vector<std::pair<OdGePoint3d, OdGePoint3d>> linesOf(OdDbObjectId block) {
         if (!l.isNull()) out.emplace_back(l->startPoint(), l->endPoint());
     }
     return out;
+}
+
+bool EraseById(OdDbObjectId id, bool erase = true) {
+    OdDbObjectPtr o = id.openObject(OdDb::kForWrite, true);
+    return o->erase(erase) == eOk;
 }
 
 OdDbObjectId blockOf(OdDbObjectId dimension) {
@@ -227,6 +234,41 @@ TEST_F(DbDimension, InsertedDrawingsDimensionsKeepTheirOwnBlocks) {
     l = onlyLine(block);
     expectNear(l.second, OdGePoint3d(100, 0, 0));
     EXPECT_EQ(blockOf(here), block);
+}
+
+// Whether a saved drawing holds a block of that name.
+bool savedWithBlock(OdDbDatabase* db, const OdString& name) {
+    const std::string dxf = dxf::writeDxf(*db);
+    return dxf.find("\n  2\n" + name.toUtf8() + "\n") != std::string::npos;
+}
+
+OdString nameOf(OdDbObjectId block) {
+    OdDbBlockTableRecordPtr b = block.safeOpenObject();
+    return b->getName();
+}
+
+TEST_F(DbDimension, TheBlockOfAnErasedDimensionIsNotSaved) {
+    const OdDbObjectId id = makeDimension();
+    const OdString name = nameOf(block);
+    EXPECT_TRUE(savedWithBlock(db.get(), name));
+    const OdDbObjectId twin = addDimension(db.get(), block);
+    ASSERT_TRUE(EraseById(id));
+    EXPECT_TRUE(savedWithBlock(db.get(), name)) << "another dimension still shows it";
+    ASSERT_TRUE(EraseById(twin));
+    EXPECT_FALSE(savedWithBlock(db.get(), name)) << "nothing shows it";
+    EXPECT_FALSE(block.isErased()) << "the drawing keeps it for undo";
+    ASSERT_TRUE(EraseById(twin, false));
+    EXPECT_TRUE(savedWithBlock(db.get(), name)) << "brought back with its dimension";
+    // A block that no dimension names (as a file may hold one) stays.
+    const OdDbObjectId unused = makeDimensionBlock(db.get());
+    EXPECT_TRUE(savedWithBlock(db.get(), nameOf(unused)));
+    // So does one that an entity kept as read names.
+    ASSERT_TRUE(EraseById(twin));
+    EXPECT_FALSE(savedWithBlock(db.get(), name));
+    dxf::OdDbRawEntityPtr raw = dxf::OdDbRawEntity::createObject();
+    raw->setRecords({dxf::RawRecord{"ARC_DIMENSION", {{100, "AcDbDimension"}, {2, name.toUtf8()}}}});
+    add(raw.get());
+    EXPECT_TRUE(savedWithBlock(db.get(), name)) << "an entity kept as read shows it";
 }
 
 TEST_F(DbDimension, WithoutABlockItIsMeasuredByItsPoints) {
