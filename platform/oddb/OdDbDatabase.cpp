@@ -158,11 +158,19 @@ static OdDbObjectId lookupIn(const OdDbObjectId& tableId, const OdString& name) 
 
 OdDbObjectId OdDbDatabase::getModelSpaceId() const { return lookupIn(m_impl->blockTable, OdDbBlockTableRecord::modelSpaceStr()); }
 OdDbObjectId OdDbDatabase::getPaperSpaceId() const { return lookupIn(m_impl->blockTable, OdDbBlockTableRecord::paperSpaceStr()); }
-OdDbObjectId OdDbDatabase::getLayerZeroId() const { return lookupIn(m_impl->layerTable, L"0"); }
-OdDbObjectId OdDbDatabase::getLinetypeByLayerId() const { return lookupIn(m_impl->linetypeTable, L"ByLayer"); }
-OdDbObjectId OdDbDatabase::getLinetypeByBlockId() const { return lookupIn(m_impl->linetypeTable, L"ByBlock"); }
-OdDbObjectId OdDbDatabase::getLinetypeContinuousId() const { return lookupIn(m_impl->linetypeTable, L"Continuous"); }
-OdDbObjectId OdDbDatabase::getTextStyleStandardId() const { return lookupIn(m_impl->textStyleTable, L"Standard"); }
+namespace {
+// The standard records' names, made once: they are looked up for every new entity.
+const OdString& standardName(int which) {
+    static const OdString names[] = {L"0", L"ByLayer", L"ByBlock", L"Continuous", L"Standard"};
+    return names[which];
+}
+}  // namespace
+
+OdDbObjectId OdDbDatabase::getLayerZeroId() const { return lookupIn(m_impl->layerTable, standardName(0)); }
+OdDbObjectId OdDbDatabase::getLinetypeByLayerId() const { return lookupIn(m_impl->linetypeTable, standardName(1)); }
+OdDbObjectId OdDbDatabase::getLinetypeByBlockId() const { return lookupIn(m_impl->linetypeTable, standardName(2)); }
+OdDbObjectId OdDbDatabase::getLinetypeContinuousId() const { return lookupIn(m_impl->linetypeTable, standardName(3)); }
+OdDbObjectId OdDbDatabase::getTextStyleStandardId() const { return lookupIn(m_impl->textStyleTable, standardName(4)); }
 
 OdDbObjectId OdDbDatabase::getCLAYER() const {
     return m_impl->clayer.isValid() && !m_impl->clayer.isErased() ? m_impl->clayer : getLayerZeroId();

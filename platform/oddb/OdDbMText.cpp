@@ -423,7 +423,7 @@ void readMText(OdDbEntity* e, const dxf::Record& r, dxf::ReadCtx& c) {
         case 71: t->setAttachment(static_cast<OdDbMText::AttachmentPoint>(g.toInt())); break;
         case 3: chunks += c.text(g); break;
         case 1: last = c.text(g); break;
-        case 7: t->setTextStyle(c.textStyle(c.text(g))); break;
+        case 7: t->setTextStyle(c.textStyle(g)); break;
         case 210: normal = dxf::readVector(r, i); break;
         case 72: case 100: break;  // written anew
         default:

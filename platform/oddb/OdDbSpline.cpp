@@ -25,9 +25,10 @@ int spanOf(const std::vector<double>& knots, int degree, int n, double t) {
     return k;
 }
 
-// The non-zero basis functions of degree p at t in span k (N[k-p .. k]).
-std::vector<double> basisAt(const std::vector<double>& knots, int p, int k, double t) {
-    std::vector<double> N(p + 1, 0.0), left(p + 1), right(p + 1);
+// The non-zero basis functions of degree p at t in span k (N[k-p .. k]),
+// into N, with left and right as room to work (p + 1 each).
+void basisInto(const std::vector<double>& knots, int p, int k, double t, double* N, double* left, double* right) {
+    for (int j = 0; j <= p; ++j) N[j] = 0.0;
     N[0] = 1;
     for (int j = 1; j <= p; ++j) {
         left[j] = t - knots[k + 1 - j];
@@ -41,6 +42,11 @@ std::vector<double> basisAt(const std::vector<double>& knots, int p, int k, doub
         }
         N[j] = saved;
     }
+}
+
+std::vector<double> basisAt(const std::vector<double>& knots, int p, int k, double t) {
+    std::vector<double> N(p + 1), left(p + 1), right(p + 1);
+    basisInto(knots, p, k, t, N.data(), left.data(), right.data());
     return N;
 }
 
@@ -77,7 +83,16 @@ OdGePoint3d OdDbSpline::Nurbs::at(double t) const {
     const int n = static_cast<int>(points.size()), p = degree;
     t = std::max(knots[p], std::min(knots[n], t));
     const int k = spanOf(knots, p, n, t);
-    const std::vector<double> N = basisAt(knots, p, k, t);
+    // Common degrees work on the stack: a point is evaluated very often.
+    constexpr int kSmall = 8;
+    double small[3 * kSmall];
+    std::vector<double> big;
+    double* N = small;
+    if (p >= kSmall) {
+        big.resize(3 * static_cast<size_t>(p + 1));
+        N = big.data();
+    }
+    basisInto(knots, p, k, t, N, N + p + 1, N + 2 * (p + 1));
     double x = 0, y = 0, z = 0, w = 0;
     for (int j = 0; j <= p; ++j) {
         const int i = k - p + j;

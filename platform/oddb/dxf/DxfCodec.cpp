@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -230,6 +231,10 @@ struct TextCodec::Converters {
       : toWide("WCHAR_T", charset.c_str()), fromWide(charset.c_str(), "WCHAR_T") {}
   Iconv toWide;
   Iconv fromWide;
+  // What each character outside ASCII has been written as: converting one
+  // character costs far more than finding it here.
+  std::mutex encodedMutex;
+  std::unordered_map<wchar_t, std::string> encoded;
 };
 
 TextCodec::TextCodec()
@@ -309,17 +314,20 @@ std::string TextCodec::encode(std::wstring_view text) const {
     return out;
   }
   if (utf8_) return wideToUtf8(text);
+  std::lock_guard<std::mutex> lock(conv_->encodedMutex);
   for (wchar_t c : text) {
     if (static_cast<uint32_t>(c) < 0x80) {
       out += static_cast<char>(c);
       continue;
     }
-    std::string one;
-    const char* p = reinterpret_cast<const char*>(&c);
-    if (conv_->fromWide.convert(p, sizeof(wchar_t), one) == sizeof(wchar_t) && !one.empty())
-      out += one;
-    else
-      out += escapeChar(c);
+    auto known = conv_->encoded.find(c);
+    if (known == conv_->encoded.end()) {
+      std::string one;
+      const char* p = reinterpret_cast<const char*>(&c);
+      if (conv_->fromWide.convert(p, sizeof(wchar_t), one) != sizeof(wchar_t) || one.empty()) one = escapeChar(c);
+      known = conv_->encoded.emplace(c, std::move(one)).first;
+    }
+    out += known->second;
   }
   return out;
 }

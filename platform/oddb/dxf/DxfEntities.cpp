@@ -205,7 +205,7 @@ bool readTextTag(OdDbText* t, TextFields& f, const Record& r, size_t& i, ReadCtx
     case 41: t->setWidthFactor(g.toSize()); return true;
     case 50: t->setRotation(rad(g.toAngle())); return true;
     case 51: t->setOblique(rad(g.toAngle())); return true;
-    case 7: t->setTextStyle(c.textStyle(c.text(g))); return true;
+    case 7: t->setTextStyle(c.textStyle(g)); return true;
     case 39: t->setThickness(g.toDouble()); return true;
     case 71: f.mirror = static_cast<int>(g.toInt()); return true;
     case 72: f.horz = static_cast<int>(g.toInt()); return true;
@@ -489,8 +489,8 @@ bool readCommonTag(OdDbEntity* e, const Record& r, size_t& i, ReadCtx& c) {
   switch (t.code) {
     case 5: case 330: case 100: case 67: case 410: case 347: case 390: case 284:
       return true;  // handled by the section, or not kept
-    case 8: e->setLayer(c.layer(c.text(t)), false, true); return true;
-    case 6: e->setLinetype(c.linetype(c.text(t)), false); return true;
+    case 8: e->setLayer(c.layer(t), false, true); return true;
+    case 6: e->setLinetype(c.linetype(t), false); return true;
     case 62: {
       int64_t v = t.toInt();
       if (v < 0) v = -v;  // negative: a layer that is off
@@ -551,9 +551,8 @@ void writeEntityHead(const OdDbEntity* e, const char* dxfName, WriteCtx& c, uint
   w.raw(100, "AcDbEntity");
   OdDbObjectId space = c.db.getPaperSpaceId();
   if (!space.isNull() && e->ownerId() == space) w.integer(67, 1);
-  w.text(8, e->layer().str());
-  OdString lt = e->linetype();
-  if (!lt.isEmpty() && lt.iCompare(L"ByLayer") != 0) w.text(6, lt.str());
+  w.raw(8, c.layerBytes(e));
+  if (const std::string* lt = c.linetypeBytes(e)) w.raw(6, *lt);
   OdCmColor col = e->color();
   if (col.isByColor()) {
     w.integer(62, col.colorIndex());
@@ -564,6 +563,22 @@ void writeEntityHead(const OdDbEntity* e, const char* dxfName, WriteCtx& c, uint
   if (e->lineWeight() != -1) w.integer(370, e->lineWeight());
   if (e->linetypeScale() != 1.0) w.real(48, e->linetypeScale());
   if (e->visibility() == OdDb::kInvisible) w.integer(60, 1);
+}
+
+const std::string& WriteCtx::layerBytes(const OdDbEntity* e) {
+  auto it = layerBytes_.find(e->layerId().stub());
+  if (it == layerBytes_.end()) it = layerBytes_.emplace(e->layerId().stub(), w.codec().encode(e->layer().str())).first;
+  return it->second;
+}
+
+const std::string* WriteCtx::linetypeBytes(const OdDbEntity* e) {
+  auto it = linetypeBytes_.find(e->linetypeId().stub());
+  if (it == linetypeBytes_.end()) {
+    const OdString lt = e->linetype();
+    const bool written = !lt.isEmpty() && lt.iCompare(L"ByLayer") != 0;
+    it = linetypeBytes_.emplace(e->linetypeId().stub(), std::make_pair(written, w.codec().encode(lt.str()))).first;
+  }
+  return it->second.first ? &it->second.second : nullptr;
 }
 
 void writeEntityTail(const OdDbEntity* e, WriteCtx& c) {

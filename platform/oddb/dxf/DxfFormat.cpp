@@ -1,7 +1,6 @@
 // The DXF file format of the database: files in and out, and its registration.
 
 #include <fstream>
-#include <sstream>
 
 #include "oddb/OdDbDatabase.h"
 #include "oddb/OdDbFileFormat.h"
@@ -15,9 +14,16 @@ namespace dxf {
 void readDxfFile(OdDbDatabase& db, const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw OdError(eCantOpenFile, OdString::fromUtf8(path + ": cannot open the file"));
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  std::string data = buf.str();
+  // Read in blocks straight into the string, without a stream buffer's copies.
+  std::string data;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0) data.reserve(static_cast<size_t>(size));
+  in.clear();
+  char block[1 << 16];
+  while (in.read(block, sizeof block) || in.gcount() > 0) data.append(block, static_cast<size_t>(in.gcount()));
+  if (in.bad()) throw OdError(eCantOpenFile, OdString::fromUtf8(path + ": cannot read the file"));
   try {
     readDxf(db, data);
   } catch (const DxfError& e) {

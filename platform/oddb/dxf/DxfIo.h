@@ -35,6 +35,11 @@ public:
   OdDbObjectId layer(const std::wstring& name);
   OdDbObjectId linetype(const std::wstring& name);
   OdDbObjectId textStyle(const std::wstring& name);
+  // The same for a tag naming one: files name the same few records over and
+  // over, so each distinct value is decoded and looked up once.
+  OdDbObjectId layer(const Tag& t) { return named(kLayers, t); }
+  OdDbObjectId linetype(const Tag& t) { return named(kLinetypes, t); }
+  OdDbObjectId textStyle(const Tag& t) { return named(kStyles, t); }
   OdDbObjectId block(const std::wstring& name) const;
   // The object a file handle names (read so far); null when none.
   OdDbObjectId byHandle(uint64_t h) const;
@@ -62,6 +67,9 @@ public:
 
 private:
   OdDbObjectId findOrMake(int table, const std::wstring& name);
+  OdDbObjectId named(int table, const Tag& t);
+  // By the value's bytes as the file has them (the file outlives the reading).
+  std::unordered_map<std::string_view, OdDbObjectId> byValue_[kTableKinds];
   std::unordered_map<uint64_t, OdDbObjectId> handles_;
   std::unordered_map<std::wstring, OdDbObjectId, OdCaseBlindHash, OdCaseBlindEqual> names_[kTableKinds];
   // The layer and linetype a new entity takes until its own are read, once found.
@@ -82,9 +90,15 @@ public:
   const OdDbDatabase& db;
   TagWriter& w;
   std::vector<ClassRow> classes;
+  // A layer's or linetype's name as the file holds it, encoded once per save.
+  const std::string& layerBytes(const OdDbEntity* e);
+  // Null when the entity's linetype is ByLayer (no 6 group is written).
+  const std::string* linetypeBytes(const OdDbEntity* e);
 
 private:
   uint64_t nextExtra_ = 1;
+  std::unordered_map<OdDbStub*, std::string> layerBytes_;
+  std::unordered_map<OdDbStub*, std::pair<bool, std::string>> linetypeBytes_;
 };
 
 // Upper-case key for names that compare without regard to case.

@@ -816,7 +816,18 @@ OdDbObjectId ReadCtx::byHandle(uint64_t h) const {
 }
 
 void ReadCtx::nameRecord(int table, const std::wstring& name, OdDbObjectId id) {
-  if (table >= 0 && table < kTableKinds) names_[table][name] = id;
+  if (table < 0 || table >= kTableKinds) return;
+  names_[table][name] = id;
+  byValue_[table].clear();
+}
+
+OdDbObjectId ReadCtx::named(int table, const Tag& t) {
+  auto it = byValue_[table].find(t.value);
+  if (it != byValue_[table].end()) return it->second;
+  const std::wstring name = text(t);
+  OdDbObjectId id = table == kLayers ? layer(name) : table == kLinetypes ? linetype(name) : textStyle(name);
+  byValue_[table].emplace(t.value, id);
+  return id;
 }
 
 OdDbObjectId ReadCtx::block(const std::wstring& name) const {

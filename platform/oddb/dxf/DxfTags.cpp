@@ -1,5 +1,6 @@
 #include "oddb/dxf/DxfTags.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -68,14 +69,28 @@ bool parseHandle(std::string_view s, uint64_t& h) {
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
-std::string formatDouble(double v) {
-  if (v == 0) return "0.0";  // also folds -0
-  char buf[40];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  std::string s(buf, r.ptr);
+namespace {
+
+// formatDouble into buf (40 bytes); answers the end.
+char* formatDoubleTo(char* buf, double v) {
+  if (v == 0) {  // also folds -0
+    std::memcpy(buf, "0.0", 3);
+    return buf + 3;
+  }
+  char* end = std::to_chars(buf, buf + 36, v).ptr;
   // Other readers expect a decimal point in a real value.
-  if (s.find_first_of(".en") == std::string::npos) s += ".0";
-  return s;
+  if (std::find_if(buf, end, [](char c) { return c == '.' || c == 'e' || c == 'n'; }) == end) {
+    std::memcpy(end, ".0", 2);
+    end += 2;
+  }
+  return end;
+}
+
+}  // namespace
+
+std::string formatDouble(double v) {
+  char buf[40];
+  return std::string(buf, formatDoubleTo(buf, v));
 }
 
 std::string formatHandle(uint64_t h) {
@@ -230,8 +245,12 @@ void TagWriter::codeLine(int code) {
 
 void TagWriter::raw(int code, std::string_view bytes) {
   codeLine(code);
+  const size_t at = out_.size();
+  out_.append(bytes.data(), bytes.size());
   // A line end inside a value would break the pairs apart.
-  for (char c : bytes) out_ += (c == '\n' || c == '\r') ? ' ' : c;
+  if (bytes.find_first_of("\r\n") != std::string_view::npos)
+    for (size_t i = at; i < out_.size(); ++i)
+      if (out_[i] == '\n' || out_[i] == '\r') out_[i] = ' ';
   out_ += '\n';
 }
 
@@ -248,8 +267,10 @@ void TagWriter::integer(int code, int64_t v) {
 void TagWriter::real(int code, double v) {
   if (!isStorable(v)) throw UnstorableNumber(code);
   codeLine(code);
-  out_ += formatDouble(v);
-  out_ += '\n';
+  char buf[40];
+  char* end = formatDoubleTo(buf, v);
+  *end++ = '\n';
+  out_.append(buf, end);
 }
 
 void TagWriter::handle(int code, uint64_t h) {

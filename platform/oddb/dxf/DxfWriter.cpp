@@ -22,7 +22,7 @@ uint64_t hnd(OdDbObjectId id) { return id.isNull() ? 0 : static_cast<OdUInt64>(i
 uint64_t hnd(const OdDbObject* o) { return static_cast<OdUInt64>(o->handle()); }
 
 // Extents of the model space that a file can hold.
-bool savableExtents(const OdDbDatabase& db, OdGeExtents3d& ext) {
+bool savableExtentsOf(const OdDbDatabase& db, OdGeExtents3d& ext) {
   if (!modelSpaceExtents(db, ext)) return false;
   for (const OdGePoint3d& p : {ext.minPoint(), ext.maxPoint()})
     if (!isStorable(p.x) || !isStorable(p.y) || !isStorable(p.z)) return false;
@@ -58,6 +58,15 @@ private:
   // The object being written, for the message of a number that cannot be.
   uint64_t current_ = 0;
   std::set<OdDbStub*> leftBlocks_;  // not written
+  // The model space's extents, worked out once for the header and the viewport.
+  int extentsKnown_ = -1;  // -1: not yet; 0: none a file can hold
+  OdGeExtents3d extents_;
+
+  bool savableExtents(const OdDbDatabase& db, OdGeExtents3d& ext) {
+    if (extentsKnown_ < 0) extentsKnown_ = savableExtentsOf(db, extents_) ? 1 : 0;
+    ext = extents_;
+    return extentsKnown_ == 1;
+  }
 
   std::string write() {
     TagWriter body(codec_);

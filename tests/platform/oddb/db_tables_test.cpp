@@ -61,7 +61,14 @@ TEST_F(DbTables, NewDrawingsHaveTheStandardRecords) {
 
 TEST_F(DbTables, NamesAreUniqueCaseBlindAndAnonymousNamesAreMadeUp) {
     addLayer(L"Outline");
-    EXPECT_TRUE(OdDbLayerTablePtr(db->getLayerTableId().safeOpenObject())->has(L"OUTLINE"));
+    addLayer(L"石材_a");
+    OdDbLayerTablePtr layers = db->getLayerTableId().safeOpenObject();
+    EXPECT_TRUE(layers->has(L"OUTLINE"));
+    EXPECT_TRUE(layers->has(L"石材_A"));
+    EXPECT_FALSE(layers->has(L"石材_B"));
+    EXPECT_FALSE(layers->has(L"Outlin"));
+    EXPECT_FALSE(layers->has(L"OUTLINEX"));
+    layers = nullptr;
     try {
         addLayer(L"outline");
         ADD_FAILURE() << "duplicate layer accepted";

@@ -505,6 +505,47 @@ TEST(DxfDatabase, ReadsR12TablesAndBlocksWithoutHandles) {
   EXPECT_EQ(dxf::writeDxf(*readText(out)), out);
 }
 
+// Entities name their layer, linetype and text style in any case, or not at
+// all; every spelling reaches the one record, and a missing one is made once.
+TEST(DxfDatabase, EntitiesFindTheirRecordsInAnyCase) {
+  const std::string text =
+      "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nTABLES\n"
+      "  0\nTABLE\n  2\nLAYER\n 70\n2\n  0\nLAYER\n  2\n0\n 70\n0\n  0\nLAYER\n  2\nStone\n 70\n0\n 62\n3\n"
+      "  0\nENDTAB\n"
+      "  0\nTABLE\n  2\nLTYPE\n 70\n1\n  0\nLTYPE\n  2\nDashed\n 70\n0\n 73\n0\n 40\n0\n  0\nENDTAB\n"
+      "  0\nENDTAB\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nENTITIES\n"
+      "  0\nLINE\n  8\nStone\n  6\nDASHED\n 10\n0\n 20\n0\n 11\n1\n 21\n0\n"
+      "  0\nLINE\n  8\nSTONE\n  6\ndashed\n 10\n0\n 20\n0\n 11\n1\n 21\n0\n"
+      "  0\nLINE\n  8\nstone\n 10\n0\n 20\n0\n 11\n1\n 21\n0\n"
+      "  0\nLINE\n 10\n0\n 20\n0\n 11\n1\n 21\n0\n"
+      "  0\nLINE\n  8\nNew\n 10\n0\n 20\n0\n 11\n1\n 21\n0\n"
+      "  0\nLINE\n  8\nNEW\n 10\n0\n 20\n0\n 11\n1\n 21\n0\n"
+      "  0\nTEXT\n  8\nstone\n 10\n0\n 20\n0\n 40\n1\n  1\nx\n  7\nSTANDARD\n"
+      "  0\nENDSEC\n  0\nEOF\n";
+  OdDbDatabasePtr db = readText(text);
+  std::vector<OdDbEntityPtr> ents = modelSpace(*db);
+  ASSERT_EQ(ents.size(), 7u);
+  struct Case {
+    size_t entity;
+    const wchar_t* layer;
+    const wchar_t* linetype;
+  };
+  const Case cases[] = {{0, L"Stone", L"Dashed"}, {1, L"Stone", L"Dashed"}, {2, L"Stone", L"ByLayer"},
+                        {3, L"0", L"ByLayer"},     {4, L"New", L"ByLayer"},   {5, L"New", L"ByLayer"},
+                        {6, L"Stone", L"ByLayer"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(ents[c.entity]->layer(), c.layer) << c.entity;
+    EXPECT_EQ(ents[c.entity]->linetype(), c.linetype) << c.entity;
+    EXPECT_EQ(ents[c.entity]->layerId().database(), db.get()) << c.entity;
+  }
+  EXPECT_EQ(ents[4]->layerId(), ents[5]->layerId());
+  EXPECT_EQ(as<OdDbText>(ents[6])->textStyle(), db->getTextStyleStandardId());
+  OdDbSymbolTablePtr layers = db->getLayerTableId().safeOpenObject();
+  EXPECT_EQ(layers->numEntries(), 3u);  // 0, Stone, New
+}
+
 TEST(DxfDatabase, R12BlockInsertsABlockDefinedAfterIt) {
   // Without a block record table the BLOCKS section is the only list of names,
   // and nothing orders a nested block before the one that inserts it.

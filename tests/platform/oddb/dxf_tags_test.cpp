@@ -32,6 +32,11 @@ TEST(DxfTagReader, ReadsPairsWithTheirLines) {
       {"no final line end", "0\nEOF", {{0, "EOF", 1}}},
       {"blank lines after the end", "0\nEOF\n\n\n", {{0, "EOF", 1}}},
       {"byte order mark", "\xEF\xBB\xBF" "0\nEOF\n", {{0, "EOF", 1}}},
+      {"largest code", "1071\n7\n", {{1071, "7", 1}}},
+      {"leading zeros", "0010\n1\n00010\n2\n", {{10, "1", 1}, {10, "2", 3}}},
+      {"negative code", " -1\nX\n-5\nY\n", {{-1, "X", 1}, {-5, "Y", 3}}},
+      {"tab and plus before the code", "\t 10\n1\n+20\n2\n", {{10, "1", 1}, {20, "2", 3}}},
+      {"blanks after the code", " 10 \t\n1\n 20\r\r\n2\n", {{10, "1", 1}, {20, "2", 3}}},
   };
   for (const ReaderCase& c : cases) {
     dxf::TagReader r(c.input);
@@ -73,6 +78,9 @@ TEST(DxfTagReader, MalformedInputNamesTheLine) {
       {"code out of range", "0\nA\n5000\nB\n", "Invalid group code \"5000\" at line 3"},
       {"code without value", "0\nSECTION\n2", "Unexpected end of file: group code without value at line 3"},
       {"blank code line inside", "0\nA\n\n0\n", "Invalid group code \"\" at line 3"},
+      {"code just out of range", "0\nA\n1072\nB\n", "Invalid group code \"1072\" at line 3"},
+      {"digits then letters", "0\nA\n10x\nB\n", "Invalid group code \"10x\" at line 3"},
+      {"last code without value", "0\nA\n 10\n", "Unexpected end of file: group code without value at line 3"},
   };
   for (const ErrorCase& c : cases) {
     dxf::TagReader r(c.input);
