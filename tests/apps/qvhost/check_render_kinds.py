@@ -18,6 +18,7 @@ import numpy as np  # noqa: E402
 
 import ezdxf  # noqa: E402
 from ezdxf.addons.drawing import Frontend, RenderContext  # noqa: E402
+from ezdxf.addons.drawing.config import Configuration  # noqa: E402
 from ezdxf.addons.drawing.matplotlib import MatplotlibBackend  # noqa: E402
 from ezdxf.addons.drawing.properties import LayoutProperties  # noqa: E402
 
@@ -45,6 +46,9 @@ KINDS = [
     # Glyphs of other fonts: the lines of text lie in the same places.
     ("MTEXT", lambda m: m.add_mtext("Slab A1\\Pthe second line is longer",
                                     dxfattribs={"insert": (0, 60), "char_height": 8}), 0.6),
+    # Lines without end, which ezdxf draws as long as it is told: far past the window.
+    ("XLINE", lambda m: m.add_xline((10, 20), (2, 1)), 0.9),
+    ("RAY", lambda m: m.add_ray((50, 30), (-1, 1)), 0.9),
     ("MTEXT wrapped", lambda m: m.add_mtext("one two three four five six seven",
                                             dxfattribs={"insert": (50, 40), "char_height": 8, "width": 60,
                                                         "attachment_point": 5}), 0.6),
@@ -66,7 +70,8 @@ def ezdxf_picture(doc, path):
     # White paper, as qvhost draws: colour 7 comes out black.
     paper = LayoutProperties.from_layout(doc.modelspace())
     paper.set_colors("#ffffff")
-    Frontend(ctx, MatplotlibBackend(ax)).draw_layout(doc.modelspace(), finalize=False, layout_properties=paper)
+    config = Configuration.defaults().with_changes(infinite_line_length=1000)
+    Frontend(ctx, MatplotlibBackend(ax), config=config).draw_layout(doc.modelspace(), finalize=False, layout_properties=paper)
     ax.set_xlim(WINDOW[0], WINDOW[2])
     ax.set_ylim(WINDOW[1], WINDOW[3])
     ax.set_axis_off()
