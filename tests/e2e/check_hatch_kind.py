@@ -47,6 +47,13 @@ def dashed_ellipse(msp):
     return h
 
 
+def in_block(msp):
+    """The pattern hatch in a block, inserted turned a quarter and squeezed
+    to half along the block's x: its arc edge draws as half an ellipse."""
+    pattern(msp.doc.blocks.new("HB"))
+    return msp.add_blockref("HB", (0, 0), dxfattribs={"rotation": 90, "xscale": 0.5, "yscale": 1})
+
+
 KINDS = [
     {"name": "HATCH solid with a hole", "type": "HATCH", "make": solid,
      "fields": lambda e: {"loops": [[list(v[:2]) for v in p.vertices] for p in e.paths]},
@@ -54,6 +61,9 @@ KINDS = [
     {"name": "HATCH pattern, edges", "type": "HATCH", "make": pattern,
      "fields": lambda e: {"patternLines": len(e.pattern.lines)},
      "dump": lambda r: {"patternLines": r["patternLines"]}, "on": (330, 30), "off": (250, 30), "box": path_box},
+    {"name": "HATCH in a block, turned and scaled unevenly", "type": "INSERT", "make": in_block,
+     "fields": lambda e: {"name": e.dxf.name}, "dump": lambda r: {"name": r["name"]},
+     "on": (0, 125), "off": (-30, 125)},
 ]
 
 
