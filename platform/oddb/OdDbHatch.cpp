@@ -870,10 +870,17 @@ OdResult OdDbHatch::transformBy(const OdGeMatrix3d& m) {
     if (b.normalAt == Boundary::npos && !n.isEqualTo(OdGeVector3d::kZAxis, OdGeTol(1e-12)))
         plane.push_back(Tag{210, false, OdString()});
     if (!plane.empty()) splices.push_back(Splice{b.planeAt, b.planeAt, std::move(plane)});
+    std::vector<Tag> before = std::move(m_tags);
+    const OdGeVector3d wasNormal = m_normal;
     m_tags = spliced(tags, std::move(splices));
     m_normal = n;
     parse();
-    return eOk;
+    if (m_whole) return eOk;
+    // Numbers out of range (a transform too large): left as it was.
+    m_tags = std::move(before);
+    m_normal = wasNormal;
+    parse();
+    return eInvalidInput;
 }
 
 OdResult OdDbHatch::dwgOutFields(OdDbDwgFiler* f) const {

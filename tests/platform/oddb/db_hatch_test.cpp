@@ -140,6 +140,7 @@ TEST(Hatch, MovesBoundaryAndPattern) {
 
 TEST(Hatch, RefusesWhatItCannotKeepAndStaysAsItWas) {
     const Tags good = join({kHead, {{2, "SOLID"}, {70, "1"}, {71, "0"}, {91, "1"}}, square(0, 0, 10)});
+    const Tags far = join({kHead, {{2, "SOLID"}, {70, "1"}, {71, "0"}, {91, "1"}}, square(1e308, 0, 1)});
     const Tags unread = join({kHead, {{2, "SOLID"}, {70, "1"}, {71, "0"}, {91, "1"}, {92, "1"}, {93, "1"}, {72, "9"}}});
     struct Case {
         const char* what;
@@ -150,6 +151,9 @@ TEST(Hatch, RefusesWhatItCannotKeepAndStaysAsItWas) {
         {"the plane flattened to a line", good, OdGeMatrix3d::scaling(OdGeScale3d(1, 0, 1)), eInvalidInput},
         {"the plane squashed to a point", good, OdGeMatrix3d::scaling(0), eInvalidInput},
         {"a boundary that did not read", unread, OdGeMatrix3d::translation(OdGeVector3d(1, 0, 0)), eNotApplicable},
+        {"the plane's axes beyond the numbers", good, OdGeMatrix3d::scaling(OdGeScale3d(1e308, 1e-300, 1)),
+         eInvalidInput},
+        {"corners beyond the numbers", far, OdGeMatrix3d::translation(OdGeVector3d(1e308, 0, 0)), eInvalidInput},
     };
     for (const Case& c : cases) {
         OdDbHatchPtr h = hatch(c.tags);
