@@ -23,6 +23,10 @@ public:
     void setLinetypeObjectId(OdDbObjectId id);
     OdInt16 lineWeight() const;
     void setLineWeight(OdInt16 lw);
+    // The file's flag bits beyond frozen (1) and locked (4): frozen in new
+    // viewports, the external-reference bits and any other, kept as read.
+    OdInt16 otherFileFlags() const;
+    void setOtherFileFlags(OdInt16 bits);
 
     OdResult dwgInFields(OdDbDwgFiler* filer);
     OdResult dwgOutFields(OdDbDwgFiler* filer) const;
@@ -36,5 +40,6 @@ private:
     OdCmColor m_color;
     OdDbObjectId m_linetype;
     OdInt16 m_lineWeight = -3;
+    OdInt16 m_otherFileFlags = 0;
 };
 typedef OdSmartPtr<OdDbLayerTableRecord> OdDbLayerTableRecordPtr;

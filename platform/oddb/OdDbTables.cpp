@@ -286,6 +286,11 @@ OdDbObjectId OdDbLayerTableRecord::linetypeObjectId() const { assertReadEnabled(
 void OdDbLayerTableRecord::setLinetypeObjectId(OdDbObjectId id) { assertWriteEnabled(); m_linetype = id; }
 OdInt16 OdDbLayerTableRecord::lineWeight() const { assertReadEnabled(); return m_lineWeight; }
 void OdDbLayerTableRecord::setLineWeight(OdInt16 lw) { assertWriteEnabled(); m_lineWeight = lw; }
+OdInt16 OdDbLayerTableRecord::otherFileFlags() const { assertReadEnabled(); return m_otherFileFlags; }
+void OdDbLayerTableRecord::setOtherFileFlags(OdInt16 bits) {
+    assertWriteEnabled();
+    m_otherFileFlags = static_cast<OdInt16>(bits & ~5);
+}
 
 OdResult OdDbLayerTableRecord::dwgOutFields(OdDbDwgFiler* f) const {
     OdDbSymbolTableRecord::dwgOutFields(f);
@@ -293,6 +298,7 @@ OdResult OdDbLayerTableRecord::dwgOutFields(OdDbDwgFiler* f) const {
     f->wrInt32(static_cast<OdInt32>(m_color.color()));
     f->wrObjectId(m_linetype);
     f->wrInt16(m_lineWeight);
+    f->wrInt16(m_otherFileFlags);
     return f->filerStatus();
 }
 
@@ -302,6 +308,7 @@ OdResult OdDbLayerTableRecord::dwgInFields(OdDbDwgFiler* f) {
     m_color.setColor(static_cast<OdUInt32>(f->rdInt32()));
     m_linetype = f->rdObjectId();
     m_lineWeight = f->rdInt16();
+    m_otherFileFlags = static_cast<OdInt16>(f->rdInt16() & ~5);
     return f->filerStatus();
 }
 

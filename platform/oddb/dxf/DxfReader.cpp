@@ -395,6 +395,7 @@ private:
         case 70:
           l->setIsFrozen(t.toInt() & 1);
           l->setIsLocked(t.toInt() & 4);
+          l->setOtherFileFlags(static_cast<OdInt16>(t.toInt()));
           break;
         case 6: l->setLinetypeObjectId(c_.linetype(c_.text(t))); break;
         case 290: l->setIsPlottable(t.toInt() != 0); break;

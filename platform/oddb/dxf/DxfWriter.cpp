@@ -367,7 +367,7 @@ private:
     tableHead(c, "LAYER", hnd(db_.getLayerTableId()), static_cast<unsigned>(layers.size()));
     for (auto& r : layers) {
       OdDbLayerTableRecord* l = OdDbLayerTableRecord::cast(r.get());
-      int flags = (l->isFrozen() ? 1 : 0) | (l->isLocked() ? 4 : 0);
+      int flags = (l->isFrozen() ? 1 : 0) | (l->isLocked() ? 4 : 0) | l->otherFileFlags();
       recordHead(c, "LAYER", "AcDbLayerTableRecord", hnd(l), hnd(db_.getLayerTableId()), l->getName().str(), flags);
       int color = l->colorIndex();
       w.integer(62, l->isOff() ? -color : color);

@@ -3,7 +3,7 @@
 R2018 drawings whose layer, linetype, text style, dimension style and
 application carry extended data, reactors, an extension dictionary and handle
 codes of their own (plot style, material, visual style, dimension blocks),
-and a complex linetype keeps its text element among its dashes;
+layers carry flag bits beyond frozen and locked, and a complex linetype keeps its text element among its dashes;
 each is opened and saved with no command run. ezdxf then finds every such
 record with the same attributes, extended data, reactors and extension
 dictionary, the raw file holds each of its group codes as often as the source
@@ -20,8 +20,8 @@ from qvtest import check  # noqa: E402
 APP = "KEEPAPP"
 
 # (table, record name): the records the drawing dresses up.
-RECORDS = [("layers", "WALLS"), ("linetypes", "KEPTLINE"), ("linetypes", "GASLINE"), ("styles", "NOTE"),
-           ("dimstyles", "DIMKEPT"), ("appids", APP)]
+RECORDS = [("layers", "WALLS"), ("layers", "VPFROZEN"), ("layers", "REFLOCKED"), ("linetypes", "KEPTLINE"),
+           ("linetypes", "GASLINE"), ("styles", "NOTE"), ("dimstyles", "DIMKEPT"), ("appids", APP)]
 
 
 def drawing(version):
@@ -42,6 +42,9 @@ def drawing(version):
     doc.blocks.new("KEPTARROW").add_solid([(0, 0), (-1, 0.2), (-1, -0.2)])
     dim.dxf.dimblk = "KEPTARROW"
     layer = doc.layers.add("WALLS", color=3, linetype="KEPTLINE")
+    # Flag bits beyond frozen and locked: frozen in new viewports; referenced and locked.
+    doc.layers.add("VPFROZEN").dxf.flags = 2
+    doc.layers.add("REFLOCKED").dxf.flags = 68
     material = doc.materials.get("Global").dxf.handle
     placeholder = doc.rootdict["ACAD_PLOTSTYLENAME"]["Normal"].dxf.handle
     layer.dxf.material_handle = material

@@ -546,6 +546,51 @@ TEST(DxfDatabase, EntitiesFindTheirRecordsInAnyCase) {
   EXPECT_EQ(layers->numEntries(), 3u);  // 0, Stone, New
 }
 
+// The flag bits the database does not model (frozen in new viewports 2, the
+// external-reference bits 16, 32, 64) are written back as read, and the
+// frozen and locked setters change their own bits only.
+TEST(DxfDatabase, LayerFlagsTheDatabaseDoesNotModelAreKept) {
+  struct Case {
+    int read;
+    bool freeze, lock;  // set after reading
+    int written;
+  };
+  const Case cases[] = {
+      {4, false, true, 4},     {68, false, true, 68},  {2, false, false, 2},     {115, true, false, 115},
+      {68, false, false, 64},  {2, true, false, 3},    {115, false, true, 118},  {0, true, true, 5},
+  };
+  for (const Case& c : cases) {
+    const std::string text =
+        "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n  5\n2\n 70\n1\n"
+        "  0\nLAYER\n  5\n10\n  2\nKEPT\n 70\n" + std::to_string(c.read) + "\n 62\n7\n  6\nContinuous\n"
+        "  0\nENDTAB\n  0\nENDSEC\n  0\nEOF\n";
+    OdDbDatabasePtr db = readText(text);
+    {
+      OdDbSymbolTablePtr layers = db->getLayerTableId().safeOpenObject();
+      OdDbLayerTableRecordPtr l = layers->getAt(L"KEPT", OdDb::kForWrite);
+      ASSERT_FALSE(l.isNull()) << c.read;
+      EXPECT_EQ(l->isFrozen(), (c.read & 1) != 0) << c.read;
+      EXPECT_EQ(l->isLocked(), (c.read & 4) != 0) << c.read;
+      l->setIsFrozen(c.freeze);
+      l->setIsLocked(c.lock);
+    }
+    const std::string out = dxf::writeDxf(*db);
+    EXPECT_NE(out.find("  2\nKEPT\n 70\n" + std::to_string(c.written) + "\n"), std::string::npos)
+        << c.read << " -> " << c.written;
+    // Undo and copies file them too.
+    OdDbDatabasePtr again = readText(out);
+    OdDbSymbolTablePtr layers = again->getLayerTableId().safeOpenObject();
+    OdDbLayerTableRecordPtr l = layers->getAt(L"KEPT", OdDb::kForRead);
+    ASSERT_FALSE(l.isNull()) << c.read;
+    OdDbMemoryFiler filer(again.get(), OdDbDwgFiler::kCopyFiler);
+    l->dwgOutFields(&filer);
+    filer.rewind();
+    OdDbLayerTableRecordPtr copy = OdDbLayerTableRecord::createObject();
+    copy->dwgInFields(&filer);
+    EXPECT_EQ(copy->otherFileFlags(), c.written & ~5) << c.read;
+  }
+}
+
 TEST(DxfDatabase, R12BlockInsertsABlockDefinedAfterIt) {
   // Without a block record table the BLOCKS section is the only list of names,
   // and nothing orders a nested block before the one that inserts it.
