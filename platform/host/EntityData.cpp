@@ -579,6 +579,10 @@ int icdbEntMod(const sds_resbuf* list)
     OdDbEntity* e = OdDbEntity::cast(obj.get());
     if (!e)
         return RTERROR;
+    // An entity kept as read is written from its tags, which a list does not
+    // change: taking the list would report a change that is never saved.
+    if (dxf::OdDbRawEntity::cast(e))
+        return RTERROR;
     if (const sds_resbuf* type = findGroup(list, 0))
         if (!type->resval.rstring || !equalsNoCase(type->resval.rstring, dxfTypeName(e).toGbk()))
             return RTERROR;   // an entity keeps its type

@@ -82,6 +82,39 @@ TEST_F(EntityLists, AnEntityKeptAsReadIsOfTheKindItsRecordNames)
     }
 }
 
+// Its tags are what is saved, so a modification that would not be is refused
+// and leaves it as it was; a modelled kind read from the same file takes it.
+TEST_F(EntityLists, AnEntityKeptAsReadRefusesModification)
+{
+    dxf::OdDbRawEntityPtr raw = dxf::OdDbRawEntity::createObject();
+    dxf::RawRecord r;
+    r.type = "WIPEOUT";
+    r.tags = {{8, "L1"}, {62, "3"}};
+    raw->setRecords({r});
+    const OdDbObjectId kept = append(raw.get(), Style{L"L1", 3, nullptr});
+    const OdDbObjectId modelled = line(0, 0, 1, 1, Style{L"L1", 3, nullptr});
+    struct Case { const char* what; int code; };
+    const Case cases[] = {{"layer", 8}, {"colour", 62}};
+    for (const Case& c : cases)
+        for (const OdDbObjectId& id : {kept, modelled}) {
+            sds_name n;
+            ASSERT_EQ(oddbGetAdsName(n, id), eOk);
+            sds_resbuf* list = c.code == 8 ? icutBuildList(-1, n, 8, "L2", 0) : icutBuildList(-1, n, 62, 5, 0);
+            const int status = icdbEntMod(list);
+            icutRelRb(list);
+            OdDbEntityPtr e = id.safeOpenObject();
+            const bool changed = c.code == 8 ? e->layer() == L"L2" : e->colorIndex() == 5;
+            if (id == kept) {
+                EXPECT_EQ(status, RTERROR) << c.what;
+                EXPECT_FALSE(changed) << c.what;
+                EXPECT_EQ(dxf::OdDbRawEntity::cast(e.get())->records().front().tags.size(), 2u) << c.what;
+            } else {
+                EXPECT_EQ(status, RTNORM) << c.what;
+                EXPECT_TRUE(changed) << c.what;
+            }
+        }
+}
+
 TEST_F(EntityLists, APolylineCarriesItsExtrusion)
 {
     const OdDbObjectId id = polyline({{0, 0}, {1, 0}, {1, 1}}, false);
