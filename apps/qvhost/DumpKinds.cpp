@@ -10,6 +10,8 @@
 #include "oddb/OdDbFace.h"
 #include "oddb/OdDbLeader.h"
 #include "oddb/OdDbMText.h"
+#include "oddb/OdDbPolyFaceMesh.h"
+#include "oddb/OdDbPolygonMesh.h"
 #include "oddb/OdDbSolid.h"
 #include "oddb/OdDbSpline.h"
 #include "oddb/OdDbUnboundedLine.h"
@@ -125,6 +127,34 @@ bool KindFields(JsonObject& j, const OdDbEntity* e) {
         std::vector<Json> verts;
         for (unsigned i = 0; i < p->numVerts(); ++i) verts.push_back(Point(p->vertexAt(i).position));
         j.text("polyType", "3d").boolean("closed", p->isClosed()).add("vertices", JsonArray(verts));
+        return true;
+    }
+    if (const OdDbPolygonMesh* m = OdDbPolygonMesh::cast(e)) {
+        std::vector<Json> verts;
+        for (unsigned i = 0; i < m->numVerts(); ++i) verts.push_back(Point(m->vertexAt(i).position));
+        j.text("polyType", "mesh")
+            .integer("flags", m->flags())
+            .integer("mCount", m->mSize())
+            .integer("nCount", m->nSize())
+            .boolean("mClosed", m->isMClosed())
+            .boolean("nClosed", m->isNClosed())
+            .integer("smoothType", m->polyMeshType())
+            .add("vertices", JsonArray(verts));
+        return true;
+    }
+    if (const OdDbPolyFaceMesh* m = OdDbPolyFaceMesh::cast(e)) {
+        std::vector<Json> verts, faces;
+        for (unsigned i = 0; i < m->numVertices(); ++i) verts.push_back(Point(m->vertexAt(i).position));
+        for (unsigned i = 0; i < m->numFaces(); ++i) {
+            const OdDbPolyFaceMesh::Face& f = m->faceAt(i);
+            std::vector<Json> corners;
+            for (unsigned k = 0; k < f.corners(); ++k) corners.push_back(Json(f.index[k]));
+            faces.push_back(JsonArray(corners));
+        }
+        j.text("polyType", "polyface")
+            .integer("flags", m->flags())
+            .add("vertices", JsonArray(verts))
+            .add("faces", JsonArray(faces));
         return true;
     }
     if (const OdDbLeader* l = OdDbLeader::cast(e)) {

@@ -38,6 +38,8 @@
 #include "oddb/OdDbObjectId.h"
 #include "oddb/OdDbObjectIterator.h"
 #include "oddb/OdDbPoint.h"
+#include "oddb/OdDbPolyFaceMesh.h"
+#include "oddb/OdDbPolygonMesh.h"
 #include "oddb/OdDbPolyline.h"
 #include "oddb/OdDbProxyEntity.h"
 #include "oddb/OdDbRay.h"

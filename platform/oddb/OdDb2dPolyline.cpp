@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "oddb/OdDb3dPolyline.h"
+#include "oddb/OdDbPolyFaceMesh.h"
+#include "oddb/OdDbPolygonMesh.h"
 #include "oddb/OdDbClassImpl.h"
 #include "oddb/OdDbDatabase.h"
 #include "oddb/OdDbDwgFiler.h"
@@ -214,7 +216,9 @@ OdResult OdDb2dPolyline::dwgInFields(OdDbDwgFiler* f) {
 OdDbEntityPtr OdDb2dPolyline::kindFor(const dxf::Record& r) {
     const dxf::Tag* f = r.find(70);
     const int flags = f ? static_cast<int>(f->toInt()) : 0;
-    if (flags & (16 | 64)) return OdDbEntityPtr();  // meshes are kept as read
+    if ((flags & 16) && (flags & 64)) return OdDbEntityPtr();  // both kinds of mesh: kept as read
+    if (flags & 16) return OdDbPolygonMesh::createObject();
+    if (flags & 64) return OdDbPolyFaceMesh::createObject();
     if (flags & 8) return OdDb3dPolyline::createObject();
     return OdDb2dPolyline::createObject();
 }

@@ -54,7 +54,8 @@ public:
     OdUInt64 seqendFileHandle() const { return m_seqendHandle; }
     void setSeqendFileHandle(OdUInt64 h) { m_seqendHandle = h; }
 
-    // The kind a POLYLINE record of the file is (2D or 3D); null for meshes.
+    // The kind a POLYLINE record of the file is (2D, 3D, polygon or polyface
+    // mesh); null for none of them.
     static OdDbEntityPtr kindFor(const dxf::Record& r);
 
     // The figure as a lightweight polyline (the drawn vertices, not the frame).

@@ -109,6 +109,22 @@ def check_structures(w):
     check([tuple(e.dxf.unit_vector) for e in saved[:2]] == [(0, 0, 0), (0, 0, 0)],
           "direction zero written back as read: %r" % [e.dxf.unit_vector for e in saved])
 
+    # Meshes whose counts or face corners do not fit their vertices are kept as read.
+    meshes = w.file("bad_meshes.dxf")
+    crafted.bad_meshes(meshes)
+    records, _ = round_trip(w, "meshes with bad counts and face corners", meshes)
+    check([(r["type"], r.get("polyType")) for r in records] ==
+          [("LINE", None), ("POLYLINE", "mesh"), ("POLYLINE", None), ("POLYLINE", None), ("POLYLINE", None)],
+          "the usable mesh is modelled, the others kept: %r" % [(r["type"], r.get("polyType")) for r in records])
+    saved = [e for e in ezdxf.readfile(w.file("saved.dxf")).modelspace() if e.dxftype() == "POLYLINE"]
+    source = [e for e in ezdxf.readfile(meshes).modelspace() if e.dxftype() == "POLYLINE"]
+    def fields(e):
+        return (e.dxf.handle, e.dxf.flags, e.dxf.m_count, e.dxf.n_count,
+                [(v.dxf.handle, v.dxf.flags, tuple(v.dxf.location), [v.dxf.get("vtx%d" % k, 0) for k in range(4)])
+                 for v in e.vertices])
+    check([fields(e) for e in saved] == [fields(e) for e in source],
+          "every mesh is written back as read: %r" % [fields(e) for e in saved])
+
     missing = w.file("missing.dxf")
     crafted.missing_block(missing)
     records, _ = round_trip(w, "a reference to a missing block", missing)

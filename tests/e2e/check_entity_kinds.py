@@ -198,6 +198,61 @@ KINDS += [
 ]
 
 
+def polygon_mesh(msp):
+    """A 3 x 3 grid, 60 apart in x and 40 in y, rising in z, on layer WALLS."""
+    mesh = msp.add_polymesh((3, 3), dxfattribs={"layer": "WALLS", "color": 4})
+    for i in range(3):
+        for j in range(3):
+            mesh.set_mesh_vertex((i, j), (60 * i, 40 * j, 5 * i * j))
+    return mesh
+
+
+def polyface_mesh(msp):
+    """A square and a triangle beside it; the square's edge along y = 0 is hidden."""
+    faces = msp.add_polyface(dxfattribs={"color": 2})
+    faces.append_faces([[(0, 0, 0), (60, 0, 0), (60, 60, 0), (0, 60, 0)], [(60, 0, 0), (100, 20, 10), (60, 60, 0)]])
+    record = [v for v in faces.vertices if v.dxf.flags == 128][0]
+    record.dxf.vtx0 = -abs(record.dxf.vtx0)
+    return faces
+
+
+def mesh_vertices(e):
+    return [list(v.dxf.location) for v in e.vertices if v.dxf.flags & 64]
+
+
+def vertex_box(e):
+    pts = mesh_vertices(e)
+    return (min(p[0] for p in pts), min(p[1] for p in pts), max(p[0] for p in pts), max(p[1] for p in pts))
+
+
+KINDS += [
+    {
+        "name": "POLYLINE polygon mesh",
+        "type": "POLYLINE",
+        "make": polygon_mesh,
+        "fields": lambda e: {"flags": e.dxf.flags, "mCount": e.dxf.m_count, "nCount": e.dxf.n_count,
+                             "vertices": mesh_vertices(e), "layer": e.dxf.layer, "color": e.dxf.color},
+        "dump": lambda r: {k: r[k] for k in ("flags", "mCount", "nCount", "vertices", "layer", "color")},
+        "on": (30, 40),
+        "off": (30, 20),
+        "box": vertex_box,
+    },
+    {
+        "name": "POLYLINE polyface mesh, an edge hidden",
+        "type": "POLYLINE",
+        "make": polyface_mesh,
+        "fields": lambda e: {"flags": e.dxf.flags, "vertices": mesh_vertices(e), "color": e.dxf.color,
+                             "faces": [[v.dxf.get("vtx%d" % k) for k in range(4) if v.dxf.get("vtx%d" % k)]
+                                       for v in e.vertices if v.dxf.flags == 128]},
+        "dump": lambda r: {k: r[k] for k in ("flags", "vertices", "faces", "color")},
+        "on": (0, 30),
+        # On the hidden edge: nothing drawn there to pick.
+        "off": (30, 0),
+        "box": vertex_box,
+    },
+]
+
+
 def ezdxf_box(e):
     b = ezdxf.bbox.extents([e], fast=False)
     return (b.extmin.x, b.extmin.y, b.extmax.x, b.extmax.y)

@@ -199,3 +199,24 @@ def unbounded_lines(path):
         elif own and code in ("11", "21", "31"):
             lines[i + 1] = direction[int(code) // 10 - 1]
     open(path, "w", encoding="cp1252").write("\n".join(lines))
+
+
+def bad_meshes(path):
+    """A line, a usable 2 x 3 polygon mesh, one whose N count says 4 for its
+    six vertices, and polyface meshes with a face corner 0 first and one
+    naming vertex 99 of 3."""
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    msp.add_line((0, 0), (10, 0))
+    for n_count in (3, 4):
+        mesh = msp.add_polymesh((2, 3))
+        for i in range(2):
+            for j in range(3):
+                mesh.set_mesh_vertex((i, j), (i, j, i * j))
+        mesh.dxf.n_count = n_count
+    for corner, value in ((0, 0), (2, 99)):
+        face = msp.add_polyface()
+        face.append_face([(0, 0, 0), (1, 0, 0), (1, 1, 0)])
+        record = [v for v in face.vertices if v.dxf.flags == 128][0]
+        record.dxf.set("vtx%d" % corner, value)
+    doc.saveas(path)

@@ -1,5 +1,6 @@
 // One place per entity type: the group codes each type reads and writes.
 
+#include <algorithm>
 #include <cmath>
 #include <cwctype>
 #include <type_traits>
@@ -452,6 +453,32 @@ void writeFollowingHead(WriteCtx& c, const char* type, uint64_t kept, uint64_t o
   c.w.handle(330, owner);
   c.w.raw(100, "AcDbEntity");
   c.w.text(8, layer);
+}
+
+void writeVertexHead(WriteCtx& c, uint64_t kept, uint64_t owner, const std::wstring& layer, int color) {
+  writeFollowingHead(c, "VERTEX", kept, owner, layer);
+  if (color >= 0) c.w.integer(62, color);
+  c.w.raw(100, "AcDbVertex");
+}
+
+VertexRecord readVertexRecord(const Record& r) {
+  // Out-of-range values stay out of range (a crafted index is refused later).
+  auto value = [](const Tag& t) { return static_cast<int>(std::clamp<int64_t>(t.toInt(), -(1 << 30), 1 << 30)); };
+  VertexRecord v;
+  for (size_t i = 0; i < r.tags.size(); ++i) {
+    const Tag& t = r.tags[i];
+    if (t.code == 10) v.position = readPoint(r, i);
+    else if (t.code == 70) v.flags = value(t);
+    else if (t.code >= 71 && t.code <= 74) v.index[t.code - 71] = value(t);
+    else if (t.code == 62) v.color = value(t);
+  }
+  return v;
+}
+
+size_t vertexRecordCount(const std::vector<Record>& recs, size_t from, size_t to) {
+  size_t k = from;
+  while (k < to && recs[k].type == "VERTEX") ++k;
+  return k - from;
 }
 
 namespace {

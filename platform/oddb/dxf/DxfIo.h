@@ -124,6 +124,9 @@ struct EntityType {
                           ReadCtx& c) = nullptr;
   // Writes those records after the entity's own.
   void (*writeFollowing)(const OdDbEntity* e, WriteCtx& c) = nullptr;
+  // Whether the record and those of recs[from, to) that follow it make a
+  // usable entity of the kind (null: every one); a refused one is kept as read.
+  bool (*accepts)(const Record& r, const std::vector<Record>& recs, size_t from, size_t to) = nullptr;
 };
 
 const EntityType* entityTypeByName(std::string_view dxfName);
@@ -152,6 +155,18 @@ uint64_t keptHandle(const Record& r, ReadCtx& c);
 uint64_t handleFor(uint64_t kept, WriteCtx& c);
 // 0, 5, 330 and the layer of such a record.
 void writeFollowingHead(WriteCtx& c, const char* type, uint64_t kept, uint64_t owner, const std::wstring& layer);
+// writeFollowingHead's for a VERTEX, its own colour (none when negative) and AcDbVertex.
+void writeVertexHead(WriteCtx& c, uint64_t kept, uint64_t owner, const std::wstring& layer, int color);
+// The groups of a VERTEX record that the polyline kinds read.
+struct VertexRecord {
+  OdGePoint3d position;   // 10
+  int flags = 0;          // 70
+  int index[4] = {};      // 71..74: a polyface's face corners
+  int color = -1;         // 62; -1 when the record has none
+};
+VertexRecord readVertexRecord(const Record& r);
+// How many VERTEX records follow recs[from] (up to to).
+size_t vertexRecordCount(const std::vector<Record>& recs, size_t from, size_t to);
 
 // The group codes every entity has (layer, colour, linetype ...) and its
 // extended data; answers false for a tag that is not one of them.

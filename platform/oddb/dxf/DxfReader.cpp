@@ -548,6 +548,7 @@ private:
       }
       OdDbEntityPtr e = type->createFor ? type->createFor(r) : type->create();
       if (type->createFor) type = e.isNull() ? nullptr : entityTypeOf(e);  // the made class reads itself
+      if (type && type->accepts && !type->accepts(r, recs, i + 1, to)) type = nullptr;
       if (!type) {
         i = keepRaw(recs, i, to, owner);  // a variant of the kind that is not modelled
         continue;

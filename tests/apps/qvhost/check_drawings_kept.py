@@ -2,7 +2,8 @@
 """Drawings of another program survive qvhost: ezdxf writes R12, R2000, R2010
 and R2018 drawings holding the kinds real floor plans hold; each is opened and
 saved with no command run; ezdxf then finds the same entity kinds under the
-same handles in every layout and block, the same header values, classes,
+same handles in every layout and block (an old-style polyline's or mesh's
+VERTEX and SEQEND records too), the same header values, classes,
 objects, groups, extended data and colours. A second save writes the same
 bytes. A reference to an undefined block is kept, listed by dump and warned of
 in one line."""
@@ -41,6 +42,8 @@ def drawing(version):
     for i in range(3):
         for j in range(3):
             mesh.set_mesh_vertex((i, j), (i, j, i * j))
+    faces = msp.add_polyface(dxfattribs={"layer": "WALLS"})
+    faces.append_faces([[(0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0)], [(1, 0, 0), (2, 0, 1), (1, 1, 0)]])
     msp.add_solid([(0, 0), (1, 0), (0, 1)])
     msp.add_trace([(0, 0), (1, 0), (0, 1), (1, 1)])
     msp.add_3dface([(0, 0, 0), (1, 0, 0), (0, 1, 0)])
@@ -50,6 +53,8 @@ def drawing(version):
     inner.add_circle((0, 0), 1)
     inner.add_attdef("TAG", (0, 0))
     inner.add_solid([(0, 0), (1, 0), (0, 1)])
+    inner.add_polyline2d([(0, 0), (2, 0), (2, 2)], close=True)
+    inner.add_polyline3d([(0, 0, 0), (1, 1, 1)])
     outer = doc.blocks.new("OUTER")
     outer.add_blockref("INNER", (1, 1)).add_attrib("TAG", "in")
     outer.add_attdef("T2", (0, 1))
@@ -79,11 +84,18 @@ def drawing(version):
     return doc
 
 
+def records(e):
+    """An entity's kind and handle; an old-style polyline's also its vertices' and its SEQEND's."""
+    if e.dxftype() != "POLYLINE":
+        return (e.dxftype(), e.dxf.handle)
+    return (e.dxftype(), e.dxf.handle, [v.dxf.handle for v in e.vertices], e.seqend.dxf.handle if e.seqend else None)
+
+
 def contents(doc):
     """Entity kinds and handles of every layout and block, by name."""
     out = {}
     for block in doc.blocks:
-        out[block.name.upper()] = [(e.dxftype(), e.dxf.handle) for e in block]
+        out[block.name.upper()] = [records(e) for e in block]
     return out
 
 

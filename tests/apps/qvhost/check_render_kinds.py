@@ -28,6 +28,22 @@ QVHOST = os.path.join(BIN, "qvhost")
 WIDTH, HEIGHT = 400, 300
 WINDOW = (-10, -10, 110, 80)  # world units: 120 x 90, the picture's shape
 
+def polygon_mesh(msp, m, n, dx, dy, dxfattribs=None):
+    """An m x n grid of vertices dx and dy apart, rising along m."""
+    mesh = msp.add_polymesh((m, n), dxfattribs=dxfattribs)
+    for i in range(m):
+        for j in range(n):
+            mesh.set_mesh_vertex((i, j), (i * dx, j * dy + 2 * i, i * j))
+    return mesh
+
+
+def polyface_mesh(msp):
+    """A square and a triangle sharing an edge (ezdxf's drawing shows hidden edges too, so none is hidden)."""
+    faces = msp.add_polyface()
+    faces.append_faces([[(0, 0, 0), (50, 0, 0), (50, 50, 0), (0, 50, 0)], [(50, 0, 0), (95, 10, 5), (50, 50, 0)]])
+    return faces
+
+
 # name, how ezdxf draws it, the share of each picture's ink that must lie
 # near the other's ink
 KINDS = [
@@ -43,6 +59,9 @@ KINDS = [
     ("SPLINE through fit points", lambda m: m.add_spline([(0, 0), (20, 50), (50, 10), (90, 60)]), 0.9),
     ("POLYLINE 3D", lambda m: m.add_polyline3d([(0, 0, 0), (90, 10, 30), (40, 60, 5)]), 0.9),
     ("LEADER", lambda m: m.add_leader([(5, 5), (50, 50), (95, 50)]), 0.9),
+    ("polygon mesh", lambda m: polygon_mesh(m, 4, 3, 30, 30), 0.9),
+    ("polygon mesh closed in N", lambda m: polygon_mesh(m, 3, 4, 45, 20, dxfattribs={"flags": 32}), 0.9),
+    ("polyface mesh", polyface_mesh, 0.9),
     # Glyphs of other fonts: the lines of text lie in the same places.
     ("MTEXT", lambda m: m.add_mtext("Slab A1\\Pthe second line is longer",
                                     dxfattribs={"insert": (0, 60), "char_height": 8}), 0.6),

@@ -130,22 +130,6 @@ OdDb2dPolylinePtr firstPolyline(OdDbDatabase& db) {
     return OdDb2dPolylinePtr();
 }
 
-// The handles of the records of one type in a written file, in order.
-std::vector<std::string> handlesOf(const std::string& text, const std::string& type) {
-    std::vector<std::string> out;
-    const std::string head = "  0\n" + type + "\n  5\n";
-    for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
-        const size_t from = at + head.size();
-        out.push_back(text.substr(from, text.find('\n', from) - from));
-    }
-    return out;
-}
-
-std::string entitiesSection(const std::string& text) {
-    const size_t from = text.find("ENTITIES\n");
-    return from == std::string::npos ? std::string() : text.substr(from, text.find("ENDSEC\n", from) - from);
-}
-
 TEST(Polyline2d, ReadsAndWritesItsRecordsWithTheirHandles) {
     OdDbDatabasePtr db = OdDbDatabase::createObject(false);
     dxf::readDxf(*db, kDrawing);

@@ -5,6 +5,8 @@
 #include "oddb/OdDb.h"
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 // Readable strings in test messages.
 inline void PrintTo(const OdString& s, std::ostream* os) { *os << '"' << s.toUtf8() << '"'; }
@@ -50,4 +52,21 @@ inline void expectNear(const OdGePoint3d& a, const OdGePoint3d& b, double tol = 
     EXPECT_NEAR(a.x, b.x, tol);
     EXPECT_NEAR(a.y, b.y, tol);
     EXPECT_NEAR(a.z, b.z, tol);
+}
+
+// The handles of the records of one type in a written file, in order.
+inline std::vector<std::string> handlesOf(const std::string& text, const std::string& type) {
+    std::vector<std::string> out;
+    const std::string head = "  0\n" + type + "\n  5\n";
+    for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
+        const size_t from = at + head.size();
+        out.push_back(text.substr(from, text.find('\n', from) - from));
+    }
+    return out;
+}
+
+// The ENTITIES section of a written file.
+inline std::string entitiesSection(const std::string& text) {
+    const size_t from = text.find("ENTITIES\n");
+    return from == std::string::npos ? std::string() : text.substr(from, text.find("ENDSEC\n", from) - from);
 }

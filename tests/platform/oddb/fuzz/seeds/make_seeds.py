@@ -24,6 +24,8 @@ def build(version):
     for i in range(2):
         for j in range(2):
             mesh.set_mesh_vertex((i, j), (i, j, i + j))
+    faces = msp.add_polyface()
+    faces.append_faces([[(0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0)], [(1, 0, 0), (2, 0, 1), (1, 1, 0)]])
     msp.add_solid([(0, 0), (1, 0), (0, 1)])
     msp.add_trace([(0, 0), (1, 0), (0, 1), (1, 1)])
     msp.add_3dface([(0, 0, 0), (1, 0, 0), (0, 1, 0)])
