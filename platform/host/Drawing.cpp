@@ -82,18 +82,15 @@ public:
             for (std::uint32_t slot : references_)
                 mark(slot);
         }
-        for (std::uint32_t slot : dirty_) {
-            dirtyFlag_[slot] = 0;
-            refresh(slot);
-        }
-        dirty_.clear();
         // Entities open for write as they stand, and once more after their
         // open has ended; not again while nothing in the drawing was written.
+        // Read here, they are not read again below for a notice.
         const OdUInt64 written = db_ ? db_->impl()->changes : 0;
         if (!open_.empty() && written != openReadAt_) {
             std::size_t kept = 0;
             for (std::uint32_t slot : open_) {
                 refresh(slot);
+                dirtyFlag_[slot] = 0;
                 const OdDbObject* o = odDbRawObject(ids_[slot]);
                 if (o && o->isWriteEnabled())
                     open_[kept++] = slot;
@@ -103,6 +100,12 @@ public:
             open_.resize(kept);
             openReadAt_ = written;
         }
+        for (std::uint32_t slot : dirty_)
+            if (dirtyFlag_[slot]) {
+                dirtyFlag_[slot] = 0;
+                refresh(slot);
+            }
+        dirty_.clear();
         tree_.query(bgi::intersects(box), std::back_inserter(hits));
         if (!unbounded_.empty())
             addUnbounded(hits);
