@@ -267,8 +267,10 @@ std::set<OdDbStub*> OdDbDimension::blocksLeftByErased(const OdDbDatabase* db) {
     std::set<OdDbStub*> left, used;
     std::set<std::string> named;  // blocks that entities kept as read name (group 2)
     if (!db) return left;
-    for (const OdDbObjectId& id : db->getAllObjectIds(true)) {
-        OdDbObject* o = odDbRawObject(id);
+    // Every object, in no particular order (what is gathered are sets).
+    for (const auto& entry : db->impl()->byHandle) {
+        OdDbObject* o = odDbRawObject(OdDbObjectId(entry.second));
+        if (!o) continue;
         if (const OdDbDimension* d = OdDbDimension::cast(o)) {
             // One inside an erased block goes with that block.
             (o->isErased() ? left : used).insert(d->m_block.stub());

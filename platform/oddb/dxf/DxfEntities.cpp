@@ -576,7 +576,7 @@ void writeEntityHead(const OdDbEntity* e, const char* dxfName, WriteCtx& c, uint
   }
   w.handle(330, owner);
   w.raw(100, "AcDbEntity");
-  OdDbObjectId space = c.db.getPaperSpaceId();
+  OdDbObjectId space = c.paperSpace();
   if (!space.isNull() && e->ownerId() == space) w.integer(67, 1);
   w.raw(8, c.layerBytes(e));
   if (const std::string* lt = c.linetypeBytes(e)) w.raw(6, *lt);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -64,13 +65,17 @@ public:
   TextCodec codec;
   std::vector<ClassRow> classes;
   size_t references = 0;  // block references added
+  size_t dimensions = 0;  // dimensions added
+  void reserveHandles(size_t n) { handles_.reserve(n); }
 
 private:
   OdDbObjectId findOrMake(int table, const std::wstring& name);
   OdDbObjectId named(int table, const Tag& t);
   // By the value's bytes as the file has them (the file outlives the reading).
   std::unordered_map<std::string_view, OdDbObjectId> byValue_[kTableKinds];
-  std::unordered_map<uint64_t, OdDbObjectId> handles_;
+  // Nodes come from one pool, given back whole when the reading ends.
+  std::pmr::monotonic_buffer_resource pool_;
+  std::pmr::unordered_map<uint64_t, OdDbObjectId> handles_{&pool_};
   std::unordered_map<std::wstring, OdDbObjectId, OdCaseBlindHash, OdCaseBlindEqual> names_[kTableKinds];
   // The layer and linetype a new entity takes until its own are read, once found.
   OdDbObjectId defaultLayer_, defaultLinetype_;
@@ -90,6 +95,12 @@ public:
   const OdDbDatabase& db;
   TagWriter& w;
   std::vector<ClassRow> classes;
+  // The paper space block, found once per save.
+  OdDbObjectId paperSpace() {
+    if (!paperSpaceKnown_) paperSpace_ = db.getPaperSpaceId();
+    paperSpaceKnown_ = true;
+    return paperSpace_;
+  }
   // A layer's or linetype's name as the file holds it, encoded once per save.
   const std::string& layerBytes(const OdDbEntity* e);
   // Null when the entity's linetype is ByLayer (no 6 group is written).
@@ -97,6 +108,8 @@ public:
 
 private:
   uint64_t nextExtra_ = 1;
+  bool paperSpaceKnown_ = false;
+  OdDbObjectId paperSpace_;
   std::unordered_map<OdDbStub*, std::string> layerBytes_;
   std::unordered_map<OdDbStub*, std::pair<bool, std::string>> linetypeBytes_;
 };

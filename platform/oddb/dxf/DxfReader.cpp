@@ -11,6 +11,7 @@
 
 #include "oddb/OdDb.h"
 #include "oddb/OdDbBlockCache.h"
+#include "oddb/OdDbDatabaseImpl.h"
 #include "oddb/dxf/DxfIo.h"
 #include "oddb/dxf/DxfKeep.h"
 #include "oddb/dxf/DxfProxies.h"
@@ -68,8 +69,14 @@ public:
     // Objects made here without a file handle take handles above every handle
     // of the file, so that the file's own stay free for their objects.
     uint64_t maxHandle = 0;
-    for (const Section& sec : s_.sections)
+    size_t records = 0;
+    for (const Section& sec : s_.sections) {
+      records += sec.records.size();
       for (const Record& r : sec.records) maxHandle = std::max(maxHandle, recordHandle(r));
+    }
+    // About one object per record: the handle maps grow once, not step by step.
+    c_.reserveHandles(records);
+    db_.impl()->byHandle.reserve(db_.impl()->byHandle.size() + records);
     fileSeed_ = std::max(seed, maxHandle + 1);
     db_.setHandseed(OdDbHandle(fileSeed_));
 
@@ -96,7 +103,7 @@ public:
       db_.setTEXTSTYLE(c_.textStyle(c_.text(it->second.front())));
     if (db_.handseed() < OdDbHandle(fileSeed_)) db_.setHandseed(OdDbHandle(fileSeed_));
     db_.addMissingDefaults();
-    OdDbDimension::markSharedBlocks(&db_);
+    if (c_.dimensions > 0) OdDbDimension::markSharedBlocks(&db_);
     warnUndefinedBlocks();
     // One line for the file: such references stay in the drawing and draw nothing.
     // Nesting that deep takes at least as many references, so most files skip
@@ -808,6 +815,7 @@ OdDbObjectId ReadCtx::addEntity(uint64_t fileHandle, OdDbBlockTableRecord* btr, 
   btr->addEntityId(id);
   e->rebindSymbols(&db);
   if (OdDbBlockReference::cast(e)) ++references;
+  else if (OdDbDimension::cast(e)) ++dimensions;
   remember(fileHandle, id);
   return id;
 }

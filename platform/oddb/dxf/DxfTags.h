@@ -39,8 +39,8 @@ ValueKind valueKind(int code);
 
 struct Tag {
   int code = 0;
-  std::string_view value;  // the value line without its line end
   int line = 0;            // line number of the group code
+  std::string_view value;  // the value line without its line end
 
   int valueLine() const { return line + 1; }
   // The value without surrounding blanks (names, numbers, handles).
