@@ -79,6 +79,7 @@ struct SparesOwner {
     }
 };
 
+#ifndef QV_NO_BLOCK_REUSE
 Spares* firstSpares()
 {
     if (t_sparesEnded)
@@ -88,6 +89,7 @@ Spares* firstSpares()
     t_spares = new Spares;
     return t_spares;
 }
+#endif
 
 inline Spares* spares()
 {
