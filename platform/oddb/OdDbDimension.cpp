@@ -1,6 +1,7 @@
 #include "oddb/OdDbDimension.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cwctype>
 #include <map>
@@ -23,7 +24,14 @@ ODDB_DEFINE_MEMBERS(OdDbDimension, OdDbEntity, L"DIMENSION")
 
 namespace {
 bool validCode(int code) { return code >= 10 && code <= 16; }
+
+// Dimensions in memory: the walks over a whole database below are skipped
+// while there are none.
+std::atomic<long> g_dimensions{0};
 }  // namespace
+
+OdDbDimension::OdDbDimension() { ++g_dimensions; }
+OdDbDimension::~OdDbDimension() { --g_dimensions; }
 
 OdDbObjectId OdDbDimension::dimBlockId() const { assertReadEnabled(); return m_block; }
 void OdDbDimension::setDimBlockId(OdDbObjectId id) { assertWriteEnabled(); m_block = id; }
@@ -252,12 +260,24 @@ void OdDbDimension::takeOwnBlock() {
     if (own->isDBRO()) own->close();
 }
 
+namespace {
+
+// Calls f for every object of the database, erased ones too, in no order.
+template <class F>
+void forEachObject(const OdDbDatabase* db, F f) {
+    for (const auto& entry : db->impl()->byHandle)
+        if (OdDbObject* o = entry.second->object.get()) f(o);
+}
+
+}  // namespace
+
 void OdDbDimension::markSharedBlocks(OdDbDatabase* db) {
-    if (!db) return;
+    if (!db || g_dimensions == 0) return;
     std::map<OdDbStub*, std::vector<OdDbDimension*>> users;
-    for (const OdDbObjectId& id : db->getAllObjectIds(false))
-        if (OdDbDimension* d = OdDbDimension::cast(odDbRawObject(id)); d && !d->m_block.isNull())
+    forEachObject(db, [&](OdDbObject* o) {
+        if (OdDbDimension* d = OdDbDimension::cast(o); d && !d->isErased() && !d->m_block.isNull())
             users[d->m_block.stub()].push_back(d);
+    });
     for (auto& entry : users)
         if (entry.second.size() > 1)
             for (OdDbDimension* d : entry.second) d->m_sharesBlock = true;
@@ -265,34 +285,39 @@ void OdDbDimension::markSharedBlocks(OdDbDatabase* db) {
 
 std::set<OdDbStub*> OdDbDimension::blocksLeftByErased(const OdDbDatabase* db) {
     std::set<OdDbStub*> left, used;
-    std::set<std::string> named;  // blocks that entities kept as read name (group 2)
-    if (!db) return left;
-    // Every object, in no particular order (what is gathered are sets).
-    for (const auto& entry : db->impl()->byHandle) {
-        OdDbObject* o = odDbRawObject(OdDbObjectId(entry.second));
-        if (!o) continue;
+    if (!db || g_dimensions == 0) return left;
+    forEachObject(db, [&](OdDbObject* o) {
         if (const OdDbDimension* d = OdDbDimension::cast(o)) {
             // One inside an erased block goes with that block.
             (o->isErased() ? left : used).insert(d->m_block.stub());
-        } else if (o && o->isErased()) {
-            continue;
-        } else if (const OdDbBlockReference* r = OdDbBlockReference::cast(o)) {
+        } else if (const OdDbBlockReference* r = OdDbBlockReference::cast(o); r && !o->isErased()) {
             used.insert(r->blockIdRaw().stub());
-        } else if (const dxf::OdDbRawEntity* raw = dxf::OdDbRawEntity::cast(o)) {
-            OdDbReadScope scope(raw);
-            for (const dxf::RawRecord& rec : raw->records())
-                for (const dxf::RawTag& t : rec.tags)
-                    if (t.code == 2) named.insert(t.value);
         }
-    }
+    });
     for (auto it = left.begin(); it != left.end();) {
         const OdDbBlockTableRecord* b = OdDbBlockTableRecord::cast(odDbRawObject(OdDbObjectId(*it)));
         bool drop = b && !b->isErased() && !used.count(*it);
         if (drop) {
             OdDbReadScope scope(b);
-            drop = b->isAnonymous() && !named.count(b->getName().toUtf8());
+            drop = b->isAnonymous();
         }
         it = drop ? std::next(it) : left.erase(it);
+    }
+    if (left.empty()) return left;
+    // Entities kept as read may name them (group 2).
+    std::set<std::string> named;
+    forEachObject(db, [&](OdDbObject* o) {
+        const dxf::OdDbRawEntity* raw = dxf::OdDbRawEntity::cast(o);
+        if (!raw || o->isErased()) return;
+        OdDbReadScope scope(raw);
+        for (const dxf::RawRecord& rec : raw->records())
+            for (const dxf::RawTag& t : rec.tags)
+                if (t.code == 2) named.insert(t.value);
+    });
+    for (auto it = left.begin(); it != left.end();) {
+        const OdDbBlockTableRecord* b = OdDbBlockTableRecord::cast(odDbRawObject(OdDbObjectId(*it)));
+        OdDbReadScope scope(b);
+        it = named.count(b->getName().toUtf8()) ? left.erase(it) : std::next(it);
     }
     return left;
 }

@@ -18,7 +18,8 @@ class OdDbDimension : public OdDbEntity {
     ODRX_DECLARE_MEMBERS(OdDbDimension);
 
 public:
-    OdDbDimension() = default;
+    OdDbDimension();
+    ~OdDbDimension() override;
 
     OdDbObjectId dimBlockId() const;
     void setDimBlockId(OdDbObjectId id);
