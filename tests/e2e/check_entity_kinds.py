@@ -3,7 +3,8 @@ made with ezdxf: qvhost reads it (dump lists its fields as ezdxf reads them),
 writes it back with its handle and fields, knows its extents (a window just
 round ezdxf's bounding box selects it, one a little smaller on any side does
 not), selects it by pick, crossing window and fence but not by a pick beside
-it, and moves and erases it."""
+it, and moves and erases it. Copies of meshes get records of their own, and
+undoing a move of them puts them back."""
 import concurrent.futures
 import math
 
@@ -336,6 +337,44 @@ def check_kind(w, kind):
         check(moved[0].dxf.handle == made.dxf.handle, "%s: keeps its handle when moved" % name)
 
 
+def mesh_records(doc):
+    """Each mesh of the model space: its handle, its records' handles and its vertex positions."""
+    out = []
+    for e in doc.modelspace():
+        if e.dxftype() == "POLYLINE":
+            out.append((e.dxf.handle, [v.dxf.handle for v in e.vertices] + [e.seqend.dxf.handle],
+                        [tuple(v.dxf.location) for v in e.vertices if v.dxf.flags & 64]))
+    return out
+
+
+def check_mesh_copies():
+    """COPY gives the copies of meshes records of their own, moved; UNDO of a
+    MOVE puts the vertices back under the same handles."""
+    with e2e.Work() as w:
+        doc = ezdxf.new("R2000")
+        doc.layers.add("WALLS")
+        polygon_mesh(doc.modelspace())
+        polyface_mesh(doc.modelspace())
+        path = w.file("meshes.dxf")
+        doc.saveas(path)
+        before = mesh_records(doc)
+        out = w.file("copied.dxf")
+        status, _, err = w.script(["COPY", "ALL", "", "0,0", "200,0", ""], inp=path, out=out)
+        check(status == 0, "meshes: COPY exits 0: %s" % err)
+        copied = ezdxf.readfile(out)
+        after = mesh_records(copied)
+        check(after[:2] == before, "meshes: the sources keep their records and vertices: %r" % after[:2])
+        check(len(after) == 4, "meshes: two copies: %r" % after)
+        handles = [h for _, hs, _ in after for h in hs] + [e for e, _, _ in after]
+        check(len(handles) == len(set(handles)), "meshes: every record of the copies has a handle of its own")
+        check(all(int(h, 16) < int(copied.header["$HANDSEED"], 16) for h in handles), "meshes: handles below $HANDSEED")
+        for (_, _, a), (_, _, b) in zip(before, after[2:]):
+            check(near([list(p) for p in b], [[p[0] + 200, p[1], p[2]] for p in a], 1e-9), "meshes: copies moved")
+        check(not copied.audit().has_errors, "meshes: ezdxf audits the copies clean")
+        status, _, err = w.script(["UNDO", "M", "MOVE", "ALL", "", "0,0", "5,5", "UNDO", "B"], inp=path, out=out)
+        check(status == 0 and mesh_records(ezdxf.readfile(out)) == before, "meshes: UNDO of MOVE restores them")
+
+
 def check_in_own_folder(kind):
     with e2e.Work() as w:
         check_kind(w, kind)
@@ -345,6 +384,7 @@ def main():
     # The kinds are independent: each runs in its own folder, side by side.
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
         list(pool.map(check_in_own_folder, KINDS))
+    check_mesh_copies()
     e2e.finish()
 
 
