@@ -791,6 +791,21 @@ void OdDbHatch::removeAssociativity() {
     parse();
 }
 
+OdResult OdDbHatch::setSourceHandles(const std::vector<OdDbHandle>& handles) {
+    assertWriteEnabled();
+    Boundary b;
+    parse(b);
+    if (!m_whole || handles.size() != m_sources.size()) return eInvalidInput;
+    size_t k = 0;
+    for (Boundary::Path& p : b.paths)
+        for (OdString& h : p.sources) h = handles[k++].ascii();
+    std::vector<Splice> splices;
+    addPaths(splices, b);
+    m_tags = spliced(m_tags, std::move(splices));
+    parse();
+    return eOk;
+}
+
 OdResult OdDbHatch::transformBy(const OdGeMatrix3d& m) {
     assertWriteEnabled();
     Boundary b;

@@ -55,6 +55,9 @@ public:
     std::vector<OdDbHandle> sourceHandles() const;
     // No longer follows them: the flag cleared, the links dropped.
     void removeAssociativity();
+    // Other objects in their place, in the order sourceHandles gives them
+    // (eInvalidInput for another count).
+    OdResult setSourceHandles(const std::vector<OdDbHandle>& handles);
 
     // Any transform that keeps the plane a plane: the boundary (a circular
     // arc scaled unevenly becomes an elliptical one, as does a polyline's

@@ -3,7 +3,7 @@ loops), measures and selects them by it, moves boundary and pattern, writes
 them back with every attribute, path and pattern line ezdxf reads, and draws
 solid fill (holes left white) and pattern lines inside the boundary only, also
 once mirrored. ROTATE, MOVE and COPY keep a hatch following its boundary
-object only while it moves with it."""
+object only while it goes with it."""
 import concurrent.futures
 import math
 
@@ -182,7 +182,8 @@ def check_picture(w, path, filled_areas, holes, lined_areas, blank_areas, expect
 
 def check_associativity(w):
     """A hatch made to follow an outline: rotated with it, it still does;
-    moved alone, or copied, it (or the copy) no longer does."""
+    moved alone it no longer does; copied with it, the copy follows the
+    outline's copy."""
     doc = ezdxf.new("R2018")
     msp = doc.modelspace()
     corners = [(200, 0), (300, 0), (300, 60), (200, 60)]
@@ -203,10 +204,12 @@ def check_associativity(w):
         back = ezdxf.readfile(out)
         check(back.audit().has_errors is False, "%s: ezdxf audits it clean" % name)
         hatches = [e for e in back.modelspace() if e.dxftype() == "HATCH"]
-        if follows is None:  # the first is the original, the second its copy
-            check(len(hatches) == 2 and hatches[0].dxf.associative == 1 and hatches[1].dxf.associative == 0 and
-                  hatches[1].paths[0].source_boundary_objects == [],
-                  "%s: the original follows its outline, the copy does not" % name)
+        if follows is None:  # the original, and its copy following the outline's copy
+            outlines = [e.dxf.handle for e in back.modelspace() if e.dxftype() == "LWPOLYLINE"]
+            links = [h.paths[0].source_boundary_objects for h in hatches]
+            check(len(hatches) == 2 and [h.dxf.associative for h in hatches] == [1, 1] and len(outlines) == 2 and
+                  links == [[outlines[0]], [outlines[1]]] and outlines[0] == outline.dxf.handle,
+                  "%s: each hatch follows its own outline: %r, outlines %r" % (name, links, outlines))
             continue
         got = hatches[0]
         sources = got.paths[0].source_boundary_objects

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
+#include <map>
+#include <vector>
 
 #include "host/AdsName.h"
 #include "host/Session.h"
@@ -202,38 +203,57 @@ void Refusals::Describe(const OdDbProxyEntity* proxy) {
     if (m_module.empty()) m_module = m_kind;
 }
 
-// A hatch follows its boundary objects only while they move with it: one
-// transformed without them (or a copy of one) no longer follows them.
-void LeaveBoundaryBehind(OdDbEntity* e, const std::set<OdUInt64>& moved) {
-    OdDbHatch* h = OdDbHatch::cast(e);
-    if (!h || !h->isAssociative()) return;
-    for (const OdDbHandle& source : h->sourceHandles())
-        if (!moved.count(source)) {
-            h->removeAssociativity();
-            return;
+namespace {
+
+// A hatch follows its boundary objects only while they go with it: one
+// transformed or copied without them no longer does; a copy made with them
+// follows their copies. went maps each handle to its copy's (or its own).
+void FollowBoundaries(const std::vector<OdDbObjectId>& hatches, const std::map<OdUInt64, OdDbHandle>& went) {
+    for (const OdDbObjectId& id : hatches) {
+        OdDbEntityPtr e;
+        if (oddbOpenOdDbEntity(e, id, OdDb::kForWrite) != eOk) continue;
+        OdDbHatch* h = OdDbHatch::cast(e.get());
+        if (!h) continue;
+        std::vector<OdDbHandle> sources = h->sourceHandles();
+        bool all = true;
+        for (OdDbHandle& s : sources) {
+            const auto at = went.find(s);
+            all = all && at != went.end();
+            if (all) s = at->second;
         }
+        if (!all || h->setSourceHandles(sources) != eOk) h->removeAssociativity();
+    }
 }
+
+bool IsAssociativeHatch(const OdDbEntity* e) {
+    const OdDbHatch* h = OdDbHatch::cast(e);
+    return h && h->isAssociative();
+}
+
+}  // namespace
 
 void TransformSet(const sds_name ss, const OdGeMatrix3d& xform, Refusals& refused) {
     sds_name ent;
-    std::set<OdUInt64> moved;
-    for (long i = 0; icedSSName(ss, i, ent) == RTNORM; ++i) {
-        OdDbObjectId id;
-        if (oddbGetObjectId(id, ent) == eOk) moved.insert(id.getHandle());
-    }
+    std::map<OdUInt64, OdDbHandle> went;
+    std::vector<OdDbObjectId> hatches;
     for (long i = 0; icedSSName(ss, i, ent) == RTNORM; ++i) {
         OdDbObjectId id;
         OdDbEntityPtr e;
         if (oddbGetObjectId(id, ent) != eOk || oddbOpenOdDbEntity(e, id, OdDb::kForWrite) != eOk ||
-            e->transformBy(xform) != eOk)
+            e->transformBy(xform) != eOk) {
             refused.add(id);
-        else
-            LeaveBoundaryBehind(e.get(), moved);
+            continue;
+        }
+        went[id.getHandle()] = id.getHandle();
+        if (IsAssociativeHatch(e.get())) hatches.push_back(id);
     }
+    FollowBoundaries(hatches, went);
 }
 
 void CopySet(const sds_name ss, const OdGeMatrix3d& xform, Refusals& refused) {
     sds_name ent;
+    std::map<OdUInt64, OdDbHandle> went;
+    std::vector<OdDbObjectId> hatches;
     for (long i = 0; icedSSName(ss, i, ent) == RTNORM; ++i) {
         OdDbObjectId id;
         try {
@@ -246,14 +266,19 @@ void CopySet(const sds_name ss, const OdGeMatrix3d& xform, Refusals& refused) {
             }
             const OdDbObjectId owner = source->ownerId();
             source = nullptr;
-            LeaveBoundaryBehind(copy.get(), {});
             OdDbBlockTableRecordPtr space = owner.safeOpenObject(OdDb::kForWrite);
-            if (space->appendOdDbEntity(copy.get()).isNull())
+            const OdDbObjectId made = space->appendOdDbEntity(copy.get());
+            if (made.isNull()) {
                 refused.add(id);
+                continue;
+            }
+            went[id.getHandle()] = made.getHandle();
+            if (IsAssociativeHatch(copy.get())) hatches.push_back(made);
         } catch (const OdError&) {
             refused.add(id);
         }
     }
+    FollowBoundaries(hatches, went);
 }
 
 }  // namespace cmd

@@ -163,12 +163,16 @@ TEST(Hatch, RefusesWhatItCannotKeepAndStaysAsItWas) {
     }
 }
 
-TEST(Hatch, DropsItsAssociativityWithTheLinks) {
+TEST(Hatch, ItsLinksAreReplacedOrDroppedWithItsAssociativity) {
     const Tags tags = join({kHead, {{2, "SOLID"}, {70, "1"}, {71, "1"}, {91, "1"}}, square(0, 0, 10),
                             {{97, "2"}, {330, "2A"}, {330, "2B"}, {75, "1"}, {76, "1"}, {98, "0"}}});
     OdDbHatchPtr h = hatch(tags);
     ASSERT_TRUE(h->isAssociative());
     EXPECT_EQ(h->sourceHandles(), (std::vector<OdDbHandle>{OdDbHandle(0x2A), OdDbHandle(0x2B)}));
+    EXPECT_EQ(h->setSourceHandles({OdDbHandle(0x3A)}), eInvalidInput) << "one link for two";
+    ASSERT_EQ(h->setSourceHandles({OdDbHandle(0x3A), OdDbHandle(0x3C)}), eOk);
+    EXPECT_EQ(h->sourceHandles(), (std::vector<OdDbHandle>{OdDbHandle(0x3A), OdDbHandle(0x3C)}));
+    EXPECT_EQ(h->tags().size(), tags.size());
     h->removeAssociativity();
     EXPECT_FALSE(h->isAssociative());
     EXPECT_TRUE(h->sourceHandles().empty());
