@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "oddb/OdDbClassImpl.h"
 #include "oddb/OdDbDwgFiler.h"
@@ -171,40 +170,56 @@ OdDbSpline::Nurbs OdDbSpline::curve() const {
     return c;
 }
 
-OdGePoint3dArray OdDbSpline::samples(double relativeDeviation) const {
-    OdGePoint3dArray out;
+namespace {
+
+// Each span halved until its middle lies within tol of the chord.
+template <class Curve, class Sink>
+struct Splitter {
+    const Curve& c;
+    double tol;
+    Sink& sink;
+
+    void split(double t0, const OdGePoint3d& p0, double t1, const OdGePoint3d& p1, int depth) {
+        const double tm = (t0 + t1) / 2;
+        const OdGePoint3d pm = c.at(tm);
+        const OdGeVector3d chord = p1 - p0;
+        const double len = chord.length();
+        const OdGeVector3d off = pm - p0;
+        const double dev = len > 0 ? off.crossProduct(chord).length() / len : off.length();
+        if (depth < 18 && (depth < 2 || dev > tol)) {
+            split(t0, p0, tm, pm, depth + 1);
+            split(tm, pm, t1, p1, depth + 1);
+        } else {
+            sink(pm);
+            sink(p1);
+        }
+    }
+};
+
+}  // namespace
+
+template <class Sink>
+void OdDbSpline::visitSamples(double relativeDeviation, Sink&& sink) const {
     const Nurbs c = curve();
     if (!c.usable()) {
-        for (const OdGePoint3d& p : m_control.isEmpty() ? m_fit : m_control) out.append(p);
-        return out;
+        for (const OdGePoint3d& p : m_control.isEmpty() ? m_fit : m_control) sink(p);
+        return;
     }
     OdGeExtents3d box;
     for (const OdGePoint3d& p : c.points) box.addPoint(p);
     const double size = std::max(1e-12, box.minPoint().distanceTo(box.maxPoint()));
-    const double tol = relativeDeviation * size;
-    // Each span halved until its middle lies within tol of the chord.
-    std::function<void(double, const OdGePoint3d&, double, const OdGePoint3d&, int)> split =
-        [&](double t0, const OdGePoint3d& p0, double t1, const OdGePoint3d& p1, int depth) {
-            const double tm = (t0 + t1) / 2;
-            const OdGePoint3d pm = c.at(tm);
-            const OdGeVector3d chord = p1 - p0;
-            const double len = chord.length();
-            const OdGeVector3d off = pm - p0;
-            const double dev = len > 0 ? off.crossProduct(chord).length() / len : off.length();
-            if (depth < 18 && (depth < 2 || dev > tol)) {
-                split(t0, p0, tm, pm, depth + 1);
-                split(tm, pm, t1, p1, depth + 1);
-            } else {
-                out.append(pm);
-                out.append(p1);
-            }
-        };
+    Splitter<Nurbs, Sink> splitter{c, relativeDeviation * size, sink};
     const int n = static_cast<int>(c.points.size());
-    out.append(c.at(c.knots[c.degree]));
+    sink(c.at(c.knots[c.degree]));
     for (int k = c.degree; k < n; ++k) {
         const double a = c.knots[k], b = c.knots[k + 1];
-        if (b > a) split(a, c.at(a), b, c.at(b), 0);
+        if (b > a) splitter.split(a, c.at(a), b, c.at(b), 0);
     }
+}
+
+OdGePoint3dArray OdDbSpline::samples(double relativeDeviation) const {
+    OdGePoint3dArray out;
+    visitSamples(relativeDeviation, [&](const OdGePoint3d& p) { out.append(p); });
     return out;
 }
 
@@ -341,10 +356,13 @@ OdResult OdDbSpline::getDistAtParam(double t, double& dist) const {
 
 OdResult OdDbSpline::getGeomExtents(OdGeExtents3d& e) const {
     assertReadEnabled();
-    const OdGePoint3dArray pts = samples(1e-6);
-    if (pts.isEmpty()) return eInvalidExtents;
     OdGeExtents3d box;
-    for (const OdGePoint3d& p : pts) box.addPoint(p);
+    bool any = false;
+    visitSamples(1e-6, [&](const OdGePoint3d& p) {
+        box.addPoint(p);
+        any = true;
+    });
+    if (!any) return eInvalidExtents;
     e = box;
     return eOk;
 }

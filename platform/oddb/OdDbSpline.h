@@ -71,6 +71,9 @@ private:
     Nurbs curve() const;
     // Points along the curve within dev (relative to its size) of it.
     OdGePoint3dArray samples(double relativeDeviation) const;
+    // The same points, handed to sink one by one.
+    template <class Sink>
+    void visitSamples(double relativeDeviation, Sink&& sink) const;
 
     int m_degree = 3, m_flags = 0;
     std::vector<double> m_knots, m_weights;
