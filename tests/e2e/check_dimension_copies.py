@@ -3,7 +3,8 @@ drawings made with ezdxf (dimension blocks drawn by ezdxf's render()): a copy
 gets a block of its own holding its source's block moved as the copy is, a
 dimension whose block another one shows too gets its own before it changes,
 the sources stay as they were, and the file audits clean with unique handles.
-A block only erased dimensions named is saved no more. Entities kept as read
+A block only erased dimensions named is saved no more; a drawing inserted
+as a block brings its dimensions' blocks under names of their own. Entities kept as read
 (MLINE) are refused with the reason."""
 import concurrent.futures
 import math
@@ -218,13 +219,44 @@ def check_erased(w):
               len(shown) == len(kept) + others, "%s: shows %r" % (what, shown))
 
 
+def check_inserted(w):
+    """INSERT of a drawing whose dimension's block has the name of one of the
+    open drawing's: the inserted block's dimension shows a copy of its own."""
+    here, there = w.file("here.dxf"), w.file("there.dxf")
+    make_drawing(here)
+    doc = ezdxf.new("R2000", setup=True)
+    dim = doc.modelspace().add_linear_dim(base=(0, -30), p1=(0, 0), p2=(40, 0), dimstyle="Standard")
+    dim.render()
+    doc.saveas(there)
+    theirs = ezdxf.readfile(there)
+    their_dim = [e for e in theirs.modelspace() if e.dxftype() == "DIMENSION"][0]
+    before = dims(ezdxf.readfile(here))
+    check(their_dim.dxf.geometry in [e.dxf.geometry for e in before.values()],
+          "inserted: the two drawings use the same block name %s" % their_dim.dxf.geometry)
+    out = w.file("inserted.dxf")
+    status, transcript, err = w.script(["INSERT", there, "500,0", "", "", ""], inp=here, out=out)
+    check(status == 0, "inserted: exits 0: %s" % err)
+    doc = check_file("inserted", out)
+    block = doc.blocks.get("THERE")
+    if not check(block is not None, "inserted: block THERE made:\n" + transcript):
+        return
+    inside = [e for e in block if e.dxftype() == "DIMENSION"]
+    if not check(len(inside) == 1, "inserted: THERE holds its dimension"):
+        return
+    names = [e.dxf.geometry for e in dims(doc).values()]
+    check(inside[0].dxf.geometry not in names, "inserted: %s is not the open drawing's too" % inside[0].dxf.geometry)
+    check_block_moved("inserted", block_of(inside[0]), block_of(their_dim), lambda p: p)
+    for h, e in before.items():
+        check_block_moved("inserted: %s" % h, block_of(dims(doc)[h]), block_of(e), lambda p: p)
+
+
 def check_in_own_folder(job):
     with e2e.Work() as w:
         job(w)
 
 
 def main():
-    jobs = [check_copies, check_kept_as_read, check_erased] + [lambda w, c=c: check_shared(w, c) for c in SHARED_CASES]
+    jobs = [check_copies, check_kept_as_read, check_erased, check_inserted] + [lambda w, c=c: check_shared(w, c) for c in SHARED_CASES]
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
         list(pool.map(check_in_own_folder, jobs))
     e2e.finish()
