@@ -181,6 +181,7 @@ TEST_F(DbDimension, MovingADimensionWhoseBlockIsSharedGivesItItsOwnFirst) {
             OdDbDimensionPtr e = second.safeOpenObject();
             EXPECT_TRUE(e->sharesBlock()) << c.what;
         }
+        db->setUndoMark();
         // Both change, one after the other: each shows the shared picture changed once.
         for (const OdDbObjectId& id : {first, second}) {
             {
@@ -198,6 +199,14 @@ TEST_F(DbDimension, MovingADimensionWhoseBlockIsSharedGivesItItsOwnFirst) {
         }
         EXPECT_NE(blockOf(first), blockOf(second)) << c.what;
         EXPECT_TRUE(lineStart().isEqualTo(OdGePoint3d(0, 0, 0))) << c.what << ": the shared block stays as read";
+        const OdDbObjectId made[] = {blockOf(first), blockOf(second)};
+        db->undoBack();
+        for (const OdDbObjectId& id : {first, second}) {
+            OdDbDimensionPtr d = id.safeOpenObject();
+            EXPECT_EQ(d->dimBlockId(), block) << c.what << ": undone";
+            EXPECT_TRUE(d->sharesBlock()) << c.what << ": undone";
+        }
+        for (const OdDbObjectId& id : made) EXPECT_FALSE(id.isValid() && !id.isErased()) << c.what << ": undone";
     }
 }
 
