@@ -3,7 +3,8 @@
 holding the kinds the reader keeps as they were read or models (polylines with
 vertices, meshes, solids, faces, traces, ellipses, splines, hatches, multi-line
 text, dimensions, leaders, multi-lines, construction lines, rays, a reference to
-an undefined block, extended data, groups, true colours).
+an undefined block, extended data, groups, true colours), and hatches of every
+boundary edge kind.
 
     /usr/bin/python3 make_seeds.py [OUT_DIR]
 """
@@ -52,10 +53,30 @@ def build(version):
     return doc
 
 
+def hatches():
+    """Hatches of every edge kind, a pattern with dashes, seed points and a
+    gradient (the paths a transform writes anew)."""
+    doc = ezdxf.new("R2004", setup=False)
+    msp = doc.modelspace()
+    h = msp.add_hatch()
+    h.set_pattern_fill("BRICK", scale=0.5, angle=10)
+    p = h.paths.add_edge_path()
+    p.add_line((0, 0), (4, 0))
+    p.add_arc((4, 1), 1, -90, 90, ccw=False)
+    p.add_ellipse((2, 2), (2, 0), 0.5, 0, 180)
+    p.add_spline(control_points=[(0, 2), (-1, 1), (0, 0)], knot_values=[0, 0, 0, 1, 1, 1], degree=2)
+    h.set_seed_points([(1, 1)])
+    g = msp.add_hatch()
+    g.set_gradient((255, 0, 0), (0, 0, 255), rotation=30)
+    g.paths.add_polyline_path([(0, 5, 0.5), (3, 5, 0), (3, 7, 0)], is_closed=True)
+    return doc
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     for version in ("R12", "R2000"):
         build(version).saveas(os.path.join(out, "kinds_%s.dxf" % version.lower()))
+    hatches().saveas(os.path.join(out, "kinds_hatches.dxf"))
 
 
 if __name__ == "__main__":
