@@ -14,13 +14,13 @@ wchar_t odFoldCase(wchar_t c) {
     return static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
 }
 
-std::size_t OdCaseBlindHash::operator()(const std::wstring& s) const {
+std::size_t OdCaseBlindHash::operator()(std::wstring_view s) const {
     std::size_t h = 14695981039346656037ull;  // FNV-1a
     for (wchar_t c : s) h = (h ^ static_cast<std::size_t>(odFoldCase(c))) * 1099511628211ull;
     return h;
 }
 
-bool OdCaseBlindEqual::operator()(const std::wstring& a, const std::wstring& b) const {
+bool OdCaseBlindEqual::operator()(std::wstring_view a, std::wstring_view b) const {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (a[i] != b[i] && odFoldCase(a[i]) != odFoldCase(b[i])) return false;

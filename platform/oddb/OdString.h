@@ -80,8 +80,8 @@ wchar_t odFoldCase(wchar_t c);
 // Hash and equality of names without regard to case, for hashed name indexes
 // that are searched without building an upper-case key.
 struct OdCaseBlindHash {
-    std::size_t operator()(const std::wstring& s) const;
+    std::size_t operator()(std::wstring_view s) const;
 };
 struct OdCaseBlindEqual {
-    bool operator()(const std::wstring& a, const std::wstring& b) const;
+    bool operator()(std::wstring_view a, std::wstring_view b) const;
 };

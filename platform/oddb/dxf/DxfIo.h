@@ -67,16 +67,26 @@ public:
   size_t references = 0;  // block references added
   size_t dimensions = 0;  // dimensions added
   void reserveHandles(size_t n) { handles_.reserve(n); }
+  // Room for up to n names of a table kind.
+  void expectRecords(int table, size_t n) {
+    if (names_[table].bucket_count() < n) names_[table].reserve(n);
+  }
 
 private:
+  // What the reading gathers comes from one pool, given back whole at its end.
+  std::pmr::monotonic_buffer_resource pool_;
   OdDbObjectId findOrMake(int table, const std::wstring& name);
   OdDbObjectId named(int table, const Tag& t);
   // By the value's bytes as the file has them (the file outlives the reading).
   std::unordered_map<std::string_view, OdDbObjectId> byValue_[kTableKinds];
-  // Nodes come from one pool, given back whole when the reading ends.
-  std::pmr::monotonic_buffer_resource pool_;
   std::pmr::unordered_map<uint64_t, OdDbObjectId> handles_{&pool_};
-  std::unordered_map<std::wstring, OdDbObjectId, OdCaseBlindHash, OdCaseBlindEqual> names_[kTableKinds];
+  using NameMap = std::pmr::unordered_map<std::pmr::wstring, OdDbObjectId, OdCaseBlindHash, OdCaseBlindEqual>;
+  NameMap names_[kTableKinds] = {NameMap(&pool_), NameMap(&pool_), NameMap(&pool_), NameMap(&pool_),
+                                 NameMap(&pool_)};
+  // A name to look up with (its own memory: looking up takes nothing from the pool).
+  static std::pmr::wstring probe(const std::wstring& s) {
+    return std::pmr::wstring(s.data(), s.size(), std::pmr::new_delete_resource());
+  }
   // The layer and linetype a new entity takes until its own are read, once found.
   OdDbObjectId defaultLayer_, defaultLinetype_;
 };

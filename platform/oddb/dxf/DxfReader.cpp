@@ -7,6 +7,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <set>
+#include <memory_resource>
 #include <unordered_set>
 
 #include "oddb/OdDb.h"
@@ -204,8 +205,11 @@ private:
     OdDbObjectId current;
     std::string_view kind;
     std::vector<PendingRecord> pending;
-    // The names taken in each table, without regard to case.
-    std::map<OdDbStub*, std::unordered_set<std::wstring, OdCaseBlindHash, OdCaseBlindEqual>> names;
+    // The names taken in each table, without regard to case (kept in a pool
+    // given back whole when the tables are read).
+    std::pmr::monotonic_buffer_resource pool;
+    using NameSet = std::pmr::unordered_set<std::pmr::wstring, OdCaseBlindHash, OdCaseBlindEqual>;
+    std::pmr::map<OdDbStub*, NameSet> names(&pool);
     std::vector<RawRecord>* rawTable = nullptr;
     for (const Record& r : sec.records) {
       if (isNamed(r, "TABLE")) {
@@ -232,12 +236,16 @@ private:
       if (current.isNull() || r.type != kind) continue;
       PendingRecord p{&r, current, nullptr, -1, L"", OdDbObjectId()};
       if (const Tag* t = r.find(2)) p.name = c_.text(*t);
-      if (p.name.empty() || !names[current.stub()].insert(p.name).second) continue;
+      NameSet& taken = names[current.stub()];
+      if (taken.empty()) taken.reserve(sec.records.size());
+      if (p.name.empty() || !taken.emplace(p.name.data(), p.name.size()).second) continue;
       p.object = newRecord(r.type, p.kind);
       if (p.object.isNull()) continue;
       p.object->setName(OdString(p.name));
       pending.push_back(std::move(p));
     }
+    for (const PendingRecord& p : pending)
+      if (p.kind >= 0) c_.expectRecords(p.kind, pending.size());
     std::vector<PendingRecord*> order;
     for (PendingRecord& p : pending) order.push_back(&p);
     // By handle, each found once rather than at every comparison.
@@ -827,7 +835,7 @@ OdDbObjectId ReadCtx::byHandle(uint64_t h) const {
 
 void ReadCtx::nameRecord(int table, const std::wstring& name, OdDbObjectId id) {
   if (table < 0 || table >= kTableKinds) return;
-  names_[table][name] = id;
+  names_[table][probe(name)] = id;
   byValue_[table].clear();
 }
 
@@ -841,12 +849,12 @@ OdDbObjectId ReadCtx::named(int table, const Tag& t) {
 }
 
 OdDbObjectId ReadCtx::block(const std::wstring& name) const {
-  auto it = names_[kBlocks].find(name);
+  auto it = names_[kBlocks].find(probe(name));
   return it == names_[kBlocks].end() ? OdDbObjectId() : it->second;
 }
 
 OdDbObjectId ReadCtx::findOrMake(int table, const std::wstring& name) {
-  auto it = names_[table].find(name);
+  auto it = names_[table].find(probe(name));
   if (it != names_[table].end()) return it->second;
   OdDbObjectId tableId;
   OdDbSymbolTableRecordPtr rec;
@@ -878,7 +886,7 @@ OdDbObjectId ReadCtx::findOrMake(int table, const std::wstring& name) {
     rec->setName(OdString(name));
     id = t->add(rec);
   }
-  names_[table][name] = id;
+  names_[table][probe(name)] = id;
   return id;
 }
 
