@@ -178,8 +178,12 @@ OdResult OdDb2dPolyline::dwgOutFields(OdDbDwgFiler* f) const {
         f->wrDouble(v.endWidth);
         f->wrDouble(v.tangent);
         f->wrInt32(v.flags);
+        f->wrBool(v.ownWidths);
         f->wrInt64(static_cast<OdInt64>(handles ? v.fileHandle : 0));
+        oddbkept::fileOut(f, v.own);
     }
+    oddbkept::fileOut(f, m_seqend);
+    oddbkept::fileOut(f, m_headTags);
     return f->filerStatus();
 }
 
@@ -206,9 +210,13 @@ OdResult OdDb2dPolyline::dwgInFields(OdDbDwgFiler* f) {
         v.endWidth = f->rdDouble();
         v.tangent = f->rdDouble();
         v.flags = f->rdInt32();
+        v.ownWidths = f->rdBool();
         v.fileHandle = static_cast<OdUInt64>(f->rdInt64());
+        oddbkept::fileIn(f, v.own);
         if (f->filerStatus() == eOk) m_verts.append(v);
     }
+    oddbkept::fileIn(f, m_seqend);
+    oddbkept::fileIn(f, m_headTags);
     return f->filerStatus();
 }
 
@@ -235,6 +243,7 @@ void read2d(OdDbEntity* e, const dxf::Record& r, dxf::ReadCtx& c) {
     OdDb2dPolyline* p = static_cast<OdDb2dPolyline*>(e);
     int flags = 0, curve = 0;
     double sw = 0, ew = 0;
+    OdDbKeptTags kept;
     for (size_t i = 0; i < r.tags.size(); ++i) {
         const dxf::Tag& t = r.tags[i];
         switch (t.code) {
@@ -245,11 +254,12 @@ void read2d(OdDbEntity* e, const dxf::Record& r, dxf::ReadCtx& c) {
         case 41: ew = t.toDouble(); break;
         case 70: flags = static_cast<int>(t.toInt()); break;
         case 75: curve = static_cast<int>(t.toInt()); break;
-        case 66: case 71: case 72: case 73: case 74: break;
+        case 66: break;
         case 210: p->setNormal(dxf::readVector(r, i)); break;
-        default: if (!dxf::readCommonTag(e, r, i, c)) i = r.tags.size(); break;
+        default: if (!dxf::readCommonOrKeep(e, r, i, c, kept)) i = r.tags.size(); break;
         }
     }
+    p->setHeadTags(std::move(kept));
     p->setClosed(flags & kClosed);
     p->setLinetypeGeneration(flags & kPlinegen);
     p->setDefaultWidths(sw, ew);
@@ -257,6 +267,13 @@ void read2d(OdDbEntity* e, const dxf::Record& r, dxf::ReadCtx& c) {
     if (flags & kSplineFit) type = curve == 5 ? OdDb2dPolyline::k2dQuadSplinePoly : OdDb2dPolyline::k2dCubicSplinePoly;
     else if (flags & kCurveFit) type = OdDb2dPolyline::k2dFitCurvePoly;
     p->setPolyType(type);
+}
+
+bool modelled2dVertexCode(int code) {
+    switch (code) {
+    case 10: case 20: case 30: case 40: case 41: case 42: case 50: case 70: return true;
+    default: return false;
+    }
 }
 
 size_t read2dVertices(OdDbEntity* e, const std::vector<dxf::Record>& recs, size_t from, size_t to, dxf::ReadCtx& c) {
@@ -268,6 +285,7 @@ size_t read2dVertices(OdDbEntity* e, const std::vector<dxf::Record>& recs, size_
         v.startWidth = p->defaultStartWidth();
         v.endWidth = p->defaultEndWidth();
         v.fileHandle = dxf::keptHandle(r, c);
+        v.own = dxf::keepSubRecord(r, c, modelled2dVertexCode);
         for (size_t i = 0; i < r.tags.size(); ++i) {
             const dxf::Tag& t = r.tags[i];
             switch (t.code) {
@@ -276,8 +294,8 @@ size_t read2dVertices(OdDbEntity* e, const std::vector<dxf::Record>& recs, size_
                 v.position.set(q.x, q.y);
                 break;
             }
-            case 40: v.startWidth = t.toDouble(); break;
-            case 41: v.endWidth = t.toDouble(); break;
+            case 40: v.startWidth = t.toDouble(); v.ownWidths = true; break;
+            case 41: v.endWidth = t.toDouble(); v.ownWidths = true; break;
             case 42: v.bulge = t.toDouble(); break;
             case 50: v.tangent = t.toDouble() * kPi / 180; break;
             case 70: v.flags = static_cast<int>(t.toInt()); break;
@@ -289,6 +307,7 @@ size_t read2dVertices(OdDbEntity* e, const std::vector<dxf::Record>& recs, size_
     }
     if (k < to && recs[k].type == "SEQEND") {
         p->setSeqendFileHandle(dxf::keptHandle(recs[k], c));
+        p->setSeqendTags(dxf::keepSubRecord(recs[k], c, [](int) { return false; }));
         ++k;
     }
     return k;
@@ -313,6 +332,7 @@ void write2d(const OdDbEntity* e, dxf::WriteCtx& c) {
     if (p->polyType() == OdDb2dPolyline::k2dQuadSplinePoly) w.integer(75, 5);
     if (p->polyType() == OdDb2dPolyline::k2dCubicSplinePoly) w.integer(75, 6);
     dxf::writeNormal(w, p->normal());
+    dxf::writeKeptTags(w, p->headTags());
 }
 
 void write2dVertices(const OdDbEntity* e, dxf::WriteCtx& c) {
@@ -320,22 +340,23 @@ void write2dVertices(const OdDbEntity* e, dxf::WriteCtx& c) {
     dxf::TagWriter& w = c.w;
     const uint64_t owner = static_cast<OdUInt64>(p->handle());
     const std::wstring layer = p->layer().str();
-    const bool widths = p->defaultStartWidth() != 0 || p->defaultEndWidth() != 0;
     for (unsigned i = 0; i < p->numVerts(); ++i) {
         const OdDb2dPolyline::Vertex& v = p->vertexAt(i);
-        dxf::writeFollowingHead(c, "VERTEX", v.fileHandle, owner, layer);
+        dxf::writeFollowingHead(c, "VERTEX", v.fileHandle, owner, layer, v.own);
         w.raw(100, "AcDbVertex");
         w.raw(100, "AcDb2dVertex");
         w.point(10, v.position.x, v.position.y, 0);
-        if (widths || v.startWidth != 0 || v.endWidth != 0) {
+        if (v.ownWidths || v.startWidth != p->defaultStartWidth() || v.endWidth != p->defaultEndWidth()) {
             w.real(40, v.startWidth);
             w.real(41, v.endWidth);
         }
         if (v.bulge != 0) w.real(42, v.bulge);
         w.integer(70, v.flags);
         if (v.flags & OdDb2dPolyline::kTangent) w.real(50, v.tangent * 180 / kPi);
+        dxf::writeKeptTags(w, v.own.rest);
     }
-    dxf::writeFollowingHead(c, "SEQEND", p->seqendFileHandle(), owner, layer);
+    dxf::writeFollowingHead(c, "SEQEND", p->seqendFileHandle(), owner, layer, p->seqendTags());
+    dxf::writeKeptTags(w, p->seqendTags().rest);
 }
 
 const dxf::EntityTypeRegistration kPolyline2d({"POLYLINE", [] { return OdDb2dPolyline::desc(); },

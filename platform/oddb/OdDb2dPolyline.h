@@ -5,6 +5,7 @@
 // is the polyline through the other vertices, the same figure a lightweight
 // polyline with those vertices makes.
 #include "oddb/OdDbCurve.h"
+#include "oddb/OdDbKeptTags.h"
 #include "oddb/OdDbPolyline.h"
 
 namespace dxf {
@@ -24,7 +25,9 @@ public:
         double bulge = 0.0, startWidth = 0.0, endWidth = 0.0;
         double tangent = 0.0;  // curve-fit tangent direction (radians), with kTangent
         int flags = 0;
+        bool ownWidths = false;   // the record gave its widths; else they are the defaults unless changed
         OdUInt64 fileHandle = 0;  // the handle the vertex was read with; 0 for a new one
+        OdDbSubRecord own;        // the record's own layer, colour ... and other tags as read
     };
 
     Poly2dType polyType() const;
@@ -53,6 +56,11 @@ public:
     // The handle of the closing SEQEND as read (0 for none).
     OdUInt64 seqendFileHandle() const { return m_seqendHandle; }
     void setSeqendFileHandle(OdUInt64 h) { m_seqendHandle = h; }
+    // The SEQEND's own tags, and the head's tags of no modelled field, as read.
+    const OdDbSubRecord& seqendTags() const { return m_seqend; }
+    void setSeqendTags(OdDbSubRecord t) { m_seqend = std::move(t); }
+    const OdDbKeptTags& headTags() const { return m_headTags; }
+    void setHeadTags(OdDbKeptTags t) { m_headTags = std::move(t); }
 
     // The kind a POLYLINE record of the file is (2D, 3D, polygon or polyface
     // mesh); null for none of them.
@@ -94,5 +102,7 @@ private:
     double m_elevation = 0.0, m_thickness = 0.0, m_startWidth = 0.0, m_endWidth = 0.0;
     OdGeVector3d m_normal = OdGeVector3d::kZAxis;
     OdUInt64 m_seqendHandle = 0;
+    OdDbSubRecord m_seqend;
+    OdDbKeptTags m_headTags;
 };
 typedef OdSmartPtr<OdDb2dPolyline> OdDb2dPolylinePtr;

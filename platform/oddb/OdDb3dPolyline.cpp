@@ -113,7 +113,10 @@ OdResult OdDb3dPolyline::dwgOutFields(OdDbDwgFiler* f) const {
         f->wrPoint3d(v.position);
         f->wrInt32(v.flags);
         f->wrInt64(static_cast<OdInt64>(handles ? v.fileHandle : 0));
+        oddbkept::fileOut(f, v.own);
     }
+    oddbkept::fileOut(f, m_seqend);
+    oddbkept::fileOut(f, m_headTags);
     return f->filerStatus();
 }
 
@@ -128,8 +131,11 @@ OdResult OdDb3dPolyline::dwgInFields(OdDbDwgFiler* f) {
         v.position = f->rdPoint3d();
         v.flags = f->rdInt32();
         v.fileHandle = static_cast<OdUInt64>(f->rdInt64());
+        oddbkept::fileIn(f, v.own);
         if (f->filerStatus() == eOk) m_verts.append(v);
     }
+    oddbkept::fileIn(f, m_seqend);
+    oddbkept::fileIn(f, m_headTags);
     return f->filerStatus();
 }
 
@@ -138,16 +144,18 @@ namespace {
 
 void read3d(OdDbEntity* e, const dxf::Record& r, dxf::ReadCtx& c) {
     OdDb3dPolyline* p = static_cast<OdDb3dPolyline*>(e);
+    OdDbKeptTags kept;
     for (size_t i = 0; i < r.tags.size(); ++i) {
         const dxf::Tag& t = r.tags[i];
         switch (t.code) {
         case 70: p->setClosed(t.toInt() & 1); break;
         case 75: p->setSplineType(static_cast<int>(t.toInt())); break;
         case 10: dxf::readPoint(r, i); break;  // always the origin
-        case 66: case 39: case 40: case 41: case 71: case 72: case 73: case 74: case 210: break;
-        default: if (!dxf::readCommonTag(e, r, i, c)) i = r.tags.size(); break;
+        case 66: break;
+        default: if (!dxf::readCommonOrKeep(e, r, i, c, kept)) i = r.tags.size(); break;
         }
     }
+    p->setHeadTags(std::move(kept));
 }
 
 size_t read3dVertices(OdDbEntity* e, const std::vector<dxf::Record>& recs, size_t from, size_t to, dxf::ReadCtx& c) {
@@ -157,13 +165,17 @@ size_t read3dVertices(OdDbEntity* e, const std::vector<dxf::Record>& recs, size_
         const dxf::Record& r = recs[k];
         OdDb3dPolyline::Vertex v;
         v.fileHandle = dxf::keptHandle(r, c);
+        v.own = dxf::keepSubRecord(r, c, [](int code) { return code == 10 || code == 20 || code == 30 || code == 70; });
         for (size_t i = 0; i < r.tags.size(); ++i) {
             if (r.tags[i].code == 10) v.position = dxf::readPoint(r, i);
             else if (r.tags[i].code == 70) v.flags = static_cast<int>(r.tags[i].toInt());
         }
         p->appendVertex(v);
     }
-    if (k < to && recs[k].type == "SEQEND") p->setSeqendFileHandle(dxf::keptHandle(recs[k++], c));
+    if (k < to && recs[k].type == "SEQEND") {
+        p->setSeqendFileHandle(dxf::keptHandle(recs[k], c));
+        p->setSeqendTags(dxf::keepSubRecord(recs[k++], c, [](int) { return false; }));
+    }
     return k;
 }
 
@@ -175,6 +187,7 @@ void write3d(const OdDbEntity* e, dxf::WriteCtx& c) {
     w.point(10, 0, 0, 0);
     w.integer(70, 8 | (p->isClosed() ? 1 : 0) | (p->splineType() ? 4 : 0));
     if (p->splineType()) w.integer(75, p->splineType());
+    dxf::writeKeptTags(w, p->headTags());
 }
 
 void write3dVertices(const OdDbEntity* e, dxf::WriteCtx& c) {
@@ -184,13 +197,15 @@ void write3dVertices(const OdDbEntity* e, dxf::WriteCtx& c) {
     const std::wstring layer = p->layer().str();
     for (unsigned i = 0; i < p->numVerts(); ++i) {
         const OdDb3dPolyline::Vertex& v = p->vertexAt(i);
-        dxf::writeFollowingHead(c, "VERTEX", v.fileHandle, owner, layer);
+        dxf::writeFollowingHead(c, "VERTEX", v.fileHandle, owner, layer, v.own);
         w.raw(100, "AcDbVertex");
         w.raw(100, "AcDb3dPolylineVertex");
         dxf::writePoint(w, 10, v.position);
         w.integer(70, v.flags | OdDb3dPolyline::k3dVertex);
+        dxf::writeKeptTags(w, v.own.rest);
     }
-    dxf::writeFollowingHead(c, "SEQEND", p->seqendFileHandle(), owner, layer);
+    dxf::writeFollowingHead(c, "SEQEND", p->seqendFileHandle(), owner, layer, p->seqendTags());
+    dxf::writeKeptTags(w, p->seqendTags().rest);
 }
 
 // Both POLYLINE entries make the kind the record's flags say.

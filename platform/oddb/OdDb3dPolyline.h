@@ -3,6 +3,7 @@
 // vertices in the world. A spline-fitted one also holds its frame's control
 // points, which are not drawn.
 #include "oddb/OdDbCurve.h"
+#include "oddb/OdDbKeptTags.h"
 
 class OdDb3dPolyline : public OdDbCurve {
     ODRX_DECLARE_MEMBERS(OdDb3dPolyline);
@@ -14,6 +15,7 @@ public:
         OdGePoint3d position;
         int flags = k3dVertex;
         OdUInt64 fileHandle = 0;  // the handle the vertex was read with; 0 for a new one
+        OdDbSubRecord own;        // the record's own layer, colour ... and other tags as read
     };
 
     bool isClosed() const;
@@ -26,6 +28,11 @@ public:
     void appendVertex(const Vertex& v);
     OdUInt64 seqendFileHandle() const { return m_seqendHandle; }
     void setSeqendFileHandle(OdUInt64 h) { m_seqendHandle = h; }
+    // The SEQEND's own tags, and the head's tags of no modelled field, as read.
+    const OdDbSubRecord& seqendTags() const { return m_seqend; }
+    void setSeqendTags(OdDbSubRecord t) { m_seqend = std::move(t); }
+    const OdDbKeptTags& headTags() const { return m_headTags; }
+    void setHeadTags(OdDbKeptTags t) { m_headTags = std::move(t); }
 
     OdResult getStartParam(double& param) const;
     OdResult getEndParam(double& param) const;
@@ -50,5 +57,7 @@ private:
     bool m_closed = false;
     int m_splineType = 0;
     OdUInt64 m_seqendHandle = 0;
+    OdDbSubRecord m_seqend;
+    OdDbKeptTags m_headTags;
 };
 typedef OdSmartPtr<OdDb3dPolyline> OdDb3dPolylinePtr;

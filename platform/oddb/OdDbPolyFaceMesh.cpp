@@ -108,6 +108,7 @@ OdResult OdDbPolyFaceMesh::dwgOutFields(OdDbDwgFiler* f) const {
     f->wrVector3d(m_normal);
     f->wrInt64(static_cast<OdInt64>(handles ? m_seqendHandle : 0));
     oddbmesh::fileOut(f, m_verts);
+    oddbkept::fileOut(f, m_headTags);
     f->wrInt32(static_cast<OdInt32>(m_faces.size()));
     for (const Face& face : m_faces) {
         for (int i : face.index) f->wrInt32(i);
@@ -125,6 +126,7 @@ OdResult OdDbPolyFaceMesh::dwgInFields(OdDbDwgFiler* f) {
     m_normal = f->rdVector3d();
     m_seqendHandle = static_cast<OdUInt64>(f->rdInt64());
     oddbmesh::fileIn(f, m_verts);
+    oddbkept::fileIn(f, m_headTags);
     m_faces.clear();
     for (OdInt32 i = 0, n = f->rdInt32(); i < n && f->filerStatus() == eOk; ++i) {
         Face face;
@@ -147,6 +149,7 @@ bool isFace(const dxf::VertexRecord& r) { return !isVertex(r) && (r.flags & OdDb
 
 void readPolyface(OdDbEntity* e, const dxf::Record& r, dxf::ReadCtx& c) {
     OdDbPolyFaceMesh* p = static_cast<OdDbPolyFaceMesh*>(e);
+    OdDbKeptTags kept;
     for (size_t i = 0; i < r.tags.size(); ++i) {
         const dxf::Tag& t = r.tags[i];
         switch (t.code) {
@@ -154,10 +157,11 @@ void readPolyface(OdDbEntity* e, const dxf::Record& r, dxf::ReadCtx& c) {
         case 70: p->setFlags(static_cast<int>(t.toInt())); break;
         case 210: p->setNormal(dxf::readVector(r, i)); break;
         // The counts are those of the records that follow.
-        case 66: case 39: case 40: case 41: case 71: case 72: case 73: case 74: case 75: break;
-        default: if (!dxf::readCommonTag(e, r, i, c)) i = r.tags.size(); break;
+        case 66: case 71: case 72: break;
+        default: if (!dxf::readCommonOrKeep(e, r, i, c, kept)) i = r.tags.size(); break;
         }
     }
+    p->setHeadTags(std::move(kept));
 }
 
 // Every record a vertex or a face, every face's corners vertices of the mesh.
@@ -213,6 +217,7 @@ void writePolyface(const OdDbEntity* e, dxf::WriteCtx& c) {
     w.integer(71, p->numVertices());
     w.integer(72, p->numFaces());
     dxf::writeNormal(w, p->normal());
+    dxf::writeKeptTags(w, p->headTags());
 }
 
 void writePolyfaceRecords(const OdDbEntity* e, dxf::WriteCtx& c) {

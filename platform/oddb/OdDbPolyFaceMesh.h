@@ -3,6 +3,7 @@
 // four of them, each named by its number (from 1); a negative number hides
 // the edge that starts at that corner. Drawn as each face's visible edges.
 #include "oddb/OdDbEntity.h"
+#include "oddb/OdDbKeptTags.h"
 
 class OdDbPolyFaceMesh : public OdDbEntity {
     ODRX_DECLARE_MEMBERS(OdDbPolyFaceMesh);
@@ -44,6 +45,9 @@ public:
     OdResult appendFace(const Face& f);
     OdUInt64 seqendFileHandle() const { return m_seqendHandle; }
     void setSeqendFileHandle(OdUInt64 h) { m_seqendHandle = h; }
+    // The head's tags of no modelled field (thickness, default widths ...), as read.
+    const OdDbKeptTags& headTags() const { return m_headTags; }
+    void setHeadTags(OdDbKeptTags t) { m_headTags = std::move(t); }
 
     // Extents of every vertex.
     OdResult getGeomExtents(OdGeExtents3d& extents) const;
@@ -67,5 +71,6 @@ private:
     OdGePoint3d m_elevation;
     OdGeVector3d m_normal = OdGeVector3d::kZAxis;
     OdUInt64 m_seqendHandle = 0;
+    OdDbKeptTags m_headTags;
 };
 typedef OdSmartPtr<OdDbPolyFaceMesh> OdDbPolyFaceMeshPtr;

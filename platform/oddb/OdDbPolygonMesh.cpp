@@ -110,6 +110,7 @@ OdResult OdDbPolygonMesh::dwgOutFields(OdDbDwgFiler* f) const {
     f->wrVector3d(m_normal);
     f->wrInt64(static_cast<OdInt64>(handles ? m_seqendHandle : 0));
     oddbmesh::fileOut(f, m_verts);
+    oddbkept::fileOut(f, m_headTags);
     return f->filerStatus();
 }
 
@@ -128,6 +129,7 @@ OdResult OdDbPolygonMesh::dwgInFields(OdDbDwgFiler* f) {
     m_normal = f->rdVector3d();
     m_seqendHandle = static_cast<OdUInt64>(f->rdInt64());
     oddbmesh::fileIn(f, m_verts);
+    oddbkept::fileIn(f, m_headTags);
     return f->filerStatus();
 }
 
@@ -138,6 +140,7 @@ namespace {
 void readMesh(OdDbEntity* e, const dxf::Record& r, dxf::ReadCtx& c) {
     OdDbPolygonMesh* p = static_cast<OdDbPolygonMesh*>(e);
     int counts[5] = {};
+    OdDbKeptTags kept;
     for (size_t i = 0; i < r.tags.size(); ++i) {
         const dxf::Tag& t = r.tags[i];
         switch (t.code) {
@@ -145,10 +148,11 @@ void readMesh(OdDbEntity* e, const dxf::Record& r, dxf::ReadCtx& c) {
         case 70: p->setFlags(static_cast<int>(t.toInt())); break;
         case 71: case 72: case 73: case 74: case 75: counts[t.code - 71] = static_cast<int>(t.toInt()); break;
         case 210: p->setNormal(dxf::readVector(r, i)); break;
-        case 66: case 39: case 40: case 41: break;
-        default: if (!dxf::readCommonTag(e, r, i, c)) i = r.tags.size(); break;
+        case 66: break;
+        default: if (!dxf::readCommonOrKeep(e, r, i, c, kept)) i = r.tags.size(); break;
         }
     }
+    p->setHeadTags(std::move(kept));
     p->setSize(counts[0], counts[1]);
     p->setSurfaceDensity(counts[2], counts[3]);
     const int type = counts[4];
@@ -200,6 +204,7 @@ void writeMesh(const OdDbEntity* e, dxf::WriteCtx& c) {
     if (p->nSurfaceDensity()) w.integer(74, p->nSurfaceDensity());
     if (p->polyMeshType()) w.integer(75, p->polyMeshType());
     dxf::writeNormal(w, p->normal());
+    dxf::writeKeptTags(w, p->headTags());
 }
 
 void writeMeshVertices(const OdDbEntity* e, dxf::WriteCtx& c) {

@@ -4,6 +4,7 @@
 // lines (along n) and N lines (along m). A surface-fitted mesh also holds the
 // fitted vertices after the grid; the grid is what is drawn.
 #include "oddb/OdDbEntity.h"
+#include "oddb/OdDbKeptTags.h"
 
 class OdDbPolygonMesh : public OdDbEntity {
     ODRX_DECLARE_MEMBERS(OdDbPolygonMesh);
@@ -47,6 +48,9 @@ public:
     void appendVertex(const Vertex& v);
     OdUInt64 seqendFileHandle() const { return m_seqendHandle; }
     void setSeqendFileHandle(OdUInt64 h) { m_seqendHandle = h; }
+    // The head's tags of no modelled field (thickness, default widths ...), as read.
+    const OdDbKeptTags& headTags() const { return m_headTags; }
+    void setHeadTags(OdDbKeptTags t) { m_headTags = std::move(t); }
 
     // Extents of every vertex.
     OdResult getGeomExtents(OdGeExtents3d& extents) const;
@@ -70,5 +74,6 @@ private:
     OdGePoint3d m_elevation;
     OdGeVector3d m_normal = OdGeVector3d::kZAxis;
     OdUInt64 m_seqendHandle = 0;
+    OdDbKeptTags m_headTags;
 };
 typedef OdSmartPtr<OdDbPolygonMesh> OdDbPolygonMeshPtr;

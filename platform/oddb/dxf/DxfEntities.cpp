@@ -448,11 +448,60 @@ uint64_t handleFor(uint64_t kept, WriteCtx& c) {
 }
 
 void writeFollowingHead(WriteCtx& c, const char* type, uint64_t kept, uint64_t owner, const std::wstring& layer) {
+  static const OdDbSubRecord none;
+  writeFollowingHead(c, type, kept, owner, layer, none);
+}
+
+void writeFollowingHead(WriteCtx& c, const char* type, uint64_t kept, uint64_t owner, const std::wstring& layer,
+                        const OdDbSubRecord& own) {
   c.w.raw(0, type);
   c.w.handle(5, handleFor(kept, c));
+  writeKeptTags(c.w, own.groups);
   c.w.handle(330, owner);
   c.w.raw(100, "AcDbEntity");
-  c.w.text(8, layer);
+  if (std::none_of(own.common.begin(), own.common.end(), [](const OdDbKeptTag& t) { return t.code == 8; }))
+    c.w.text(8, layer);
+  writeKeptTags(c.w, own.common);
+}
+
+OdDbKeptTag keptTag(const Tag& t, ReadCtx& c) {
+  if (valueKind(t.code) == ValueKind::String) return OdDbKeptTag{t.code, OdString(c.text(t))};
+  return OdDbKeptTag{t.code, OdString::fromUtf8(std::string(t.trimmed()))};
+}
+
+void writeKeptTags(TagWriter& w, const OdDbKeptTags& tags) {
+  for (const OdDbKeptTag& t : tags) w.text(t.code, t.value.str());
+}
+
+OdDbSubRecord keepSubRecord(const Record& r, ReadCtx& c, bool (*modelled)(int code)) {
+  OdDbSubRecord out;
+  bool owner = false;
+  for (size_t i = 0; i < r.tags.size(); ++i) {
+    const Tag& t = r.tags[i];
+    if (t.code >= 1000) {
+      if (t.code == 1001) c.regApp(c.text(t));
+      out.rest.push_back(keptTag(t, c));
+      continue;
+    }
+    if (t.code == 5 || t.code == 100 || (t.code == 330 && !owner)) {
+      owner = owner || t.code == 330;
+      continue;
+    }
+    if (t.code == 102 && !t.trimmed().empty() && t.trimmed().front() == '{') {
+      // An application group "{NAME ... }", to its end.
+      for (; i < r.tags.size(); ++i) {
+        out.groups.push_back(keptTag(r.tags[i], c));
+        if (r.tags[i].code == 102 && r.tags[i].trimmed() == "}") break;
+      }
+      if (out.groups.back().code != 102 || out.groups.back().value != L"}") out.groups.push_back({102, L"}"});
+      continue;
+    }
+    if (t.code == 8) c.layer(t);
+    else if (t.code == 6) c.linetype(t);
+    if (isCommonPartCode(t.code)) out.common.push_back(keptTag(t, c));
+    else if (!modelled(t.code)) out.rest.push_back(keptTag(t, c));
+  }
+  return out;
 }
 
 void writeVertexHead(WriteCtx& c, uint64_t kept, uint64_t owner, const std::wstring& layer, int color) {
@@ -554,6 +603,13 @@ bool readCommonTag(OdDbEntity* e, const Record& r, size_t& i, ReadCtx& c) {
     default:
       return t.code < 1000 ? true : false;  // codes of no meaning here are skipped
   }
+}
+
+bool readCommonOrKeep(OdDbEntity* e, const Record& r, size_t& i, ReadCtx& c, OdDbKeptTags& kept) {
+  const Tag& t = r.tags[i];
+  if (t.code >= 1000 || t.code == 100 || isCommonPartCode(t.code)) return readCommonTag(e, r, i, c);
+  kept.push_back(keptTag(t, c));
+  return true;
 }
 
 bool isCommonPartCode(int code) {

@@ -12,6 +12,7 @@
 
 #include "oddb/OdDbDatabase.h"
 #include "oddb/OdDbEntity.h"
+#include "oddb/OdDbKeptTags.h"
 #include "oddb/dxf/DxfStructure.h"
 #include "oddb/dxf/DxfTags.h"
 
@@ -178,6 +179,17 @@ uint64_t keptHandle(const Record& r, ReadCtx& c);
 uint64_t handleFor(uint64_t kept, WriteCtx& c);
 // 0, 5, 330 and the layer of such a record.
 void writeFollowingHead(WriteCtx& c, const char* type, uint64_t kept, uint64_t owner, const std::wstring& layer);
+// The same with the record's own tags: its application groups, and its common
+// part in place of the layer given when it names a layer of its own.
+void writeFollowingHead(WriteCtx& c, const char* type, uint64_t kept, uint64_t owner, const std::wstring& layer,
+                        const OdDbSubRecord& own);
+// The tags of a VERTEX or SEQEND record other than its handle, owner, subclass
+// markers and those `modelled` takes; the layers and linetypes it names are
+// made when the drawing has none of the name.
+OdDbSubRecord keepSubRecord(const Record& r, ReadCtx& c, bool (*modelled)(int code));
+// A tag as kept: text through the file's code page, other values as they stand.
+OdDbKeptTag keptTag(const Tag& t, ReadCtx& c);
+void writeKeptTags(TagWriter& w, const OdDbKeptTags& tags);
 // writeFollowingHead's for a VERTEX, its own colour (none when negative) and AcDbVertex.
 void writeVertexHead(WriteCtx& c, uint64_t kept, uint64_t owner, const std::wstring& layer, int color);
 // The groups of a VERTEX record that the polyline kinds read.
@@ -194,6 +206,9 @@ size_t vertexRecordCount(const std::vector<Record>& recs, size_t from, size_t to
 // The group codes every entity has (layer, colour, linetype ...) and its
 // extended data; answers false for a tag that is not one of them.
 bool readCommonTag(OdDbEntity* e, const Record& r, size_t& i, ReadCtx& c);
+// readCommonTag, keeping in `kept` the entity's own tags that its kind does
+// not model (any code below 1000 outside the common part but a subclass marker).
+bool readCommonOrKeep(OdDbEntity* e, const Record& r, size_t& i, ReadCtx& c, OdDbKeptTags& kept);
 // Whether a code belongs to the common part before an entity's own subclass
 // (where 92 and 310 are its proxy graphics, 330 its owner).
 bool isCommonPartCode(int code);

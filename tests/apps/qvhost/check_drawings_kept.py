@@ -4,7 +4,9 @@ and R2018 drawings holding the kinds real floor plans hold; each is opened and
 saved with no command run; ezdxf then finds the same entity kinds under the
 same handles in every layout and block (an old-style polyline's or mesh's
 VERTEX and SEQEND records too), the same header values, classes,
-objects, groups, extended data and colours. A second save writes the same
+objects, groups, extended data and colours. An old-style polyline's head
+and each of its VERTEX and SEQEND records keep their own fields: layer,
+colour, linetype, extended data, widths, tangents. A second save writes the same
 bytes. A reference to an undefined block is kept, listed by dump and warned of
 in one line."""
 import json
@@ -36,13 +38,23 @@ def drawing(version):
     doc.layers.add("WALLS", color=3)
     msp = doc.modelspace()
     msp.add_line((0, 0), (1, 1), dxfattribs={"true_color": colors.rgb2int((10, 200, 30))})
-    msp.add_polyline2d([(0, 0), (1, 0), (1, 1)], dxfattribs={"layer": "WALLS"})
-    msp.add_polyline3d([(0, 0, 0), (1, 0, 1)])
-    mesh = msp.add_polymesh((3, 3))
+    doc.layers.add("VERTS", color=5)
+    widths = {"thickness": 2, "default_start_width": 0.25, "default_end_width": 0.5}
+    plain = msp.add_polyline2d([(0, 0), (1, 0), (1, 1)], dxfattribs=dict(widths, layer="WALLS"))
+    own = plain.vertices[1]
+    own.dxf.layer, own.dxf.color, own.dxf.linetype, own.dxf.lineweight = "VERTS", 3, "DASHED", 50
+    own.dxf.true_color = colors.rgb2int((1, 2, 3))
+    own.dxf.flags, own.dxf.tangent = 2, 30
+    own.set_xdata("MYAPP", [(1000, "vertex"), (1070, 7)])
+    plain.seqend.dxf.layer, plain.seqend.dxf.color = "VERTS", 1
+    space = msp.add_polyline3d([(0, 0, 0), (1, 0, 1)], dxfattribs={"thickness": 3})
+    space.vertices[0].dxf.layer, space.vertices[0].dxf.color = "VERTS", 4
+    space.vertices[0].dxf.start_width, space.vertices[0].dxf.bulge = 0.5, 0.125
+    mesh = msp.add_polymesh((3, 3), dxfattribs=widths)
     for i in range(3):
         for j in range(3):
             mesh.set_mesh_vertex((i, j), (i, j, i * j))
-    faces = msp.add_polyface(dxfattribs={"layer": "WALLS"})
+    faces = msp.add_polyface(dxfattribs=dict(widths, layer="WALLS"))
     faces.append_faces([[(0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0)], [(1, 0, 0), (2, 0, 1), (1, 1, 0)]])
     msp.add_solid([(0, 0), (1, 0), (0, 1)])
     msp.add_trace([(0, 0), (1, 0), (0, 1), (1, 1)])
@@ -89,6 +101,27 @@ def records(e):
     if e.dxftype() != "POLYLINE":
         return (e.dxftype(), e.dxf.handle)
     return (e.dxftype(), e.dxf.handle, [v.dxf.handle for v in e.vertices], e.seqend.dxf.handle if e.seqend else None)
+
+
+COMMON_FIELDS = ("layer", "color", "true_color", "linetype", "lineweight")
+HEAD_FIELDS = COMMON_FIELDS + ("thickness", "default_start_width", "default_end_width", "flags", "m_count",
+                               "n_count", "m_smooth_density", "n_smooth_density", "smooth_type", "elevation",
+                               "extrusion")
+VERTEX_FIELDS = COMMON_FIELDS + ("location", "start_width", "end_width", "bulge", "flags", "tangent",
+                                 "vertex_identifier", "vtx0", "vtx1", "vtx2", "vtx3")
+
+
+def fields(e, names):
+    # Angles through radians and back may move in the last digit.
+    got = tuple(e.dxf.get(name) for name in names)
+    return tuple(round(v, 9) if isinstance(v, float) else v for v in got) + (tuple(e.get_xdata("MYAPP"))
+                                                                           if e.has_xdata("MYAPP") else None,)
+
+
+def polyline_fields(doc):
+    """Every model-space POLYLINE: its head's fields, its vertices' and its SEQEND's."""
+    return [(fields(p, HEAD_FIELDS), [fields(v, VERTEX_FIELDS) for v in p.vertices],
+             fields(p.seqend, COMMON_FIELDS)) for p in doc.modelspace().query("POLYLINE")]
 
 
 def contents(doc):
@@ -166,7 +199,11 @@ def compare(version, source_path, out_path):
     check(links_a == links_b, "%s extension dictionaries and reactors %s written as %s" % (
         version, {k: v for k, v in links_a.items() if v != links_b.get(k)},
         {k: links_b.get(k) for k, v in links_a.items() if v != links_b.get(k)}))
-    tagged = [e for e in out.modelspace() if e.has_xdata("MYAPP")]
+    pa, pb = polyline_fields(src), polyline_fields(out)
+    check(len(pa) == 4 and pa[0][1][1][0] == "VERTS", "%s polylines of the fixture: %s" % (version, pa))
+    for a, b in zip(pa, pb + [None] * len(pa)):
+        check(a == b, "%s polyline %s written as %s" % (version, a, b))
+    tagged = [e for e in out.modelspace() if e.has_xdata("MYAPP") and e.dxftype() != "POLYLINE"]
     check(len(tagged) == 1 and list(tagged[0].get_xdata("MYAPP")) == [(1000, "hello"), (1040, 3.5)]
           if version != "R12" else len(tagged) == 1, "%s extended data %s" % (version, tagged))
     # True colours are written from R2004 on.

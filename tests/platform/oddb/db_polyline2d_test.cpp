@@ -1,6 +1,9 @@
 // Old-style 2D polylines: the figure their drawn vertices make (bulges,
 // frame points left out, planes facing down), moved and mirrored, and their
-// POLYLINE, VERTEX and SEQEND records read and written with their handles.
+// POLYLINE, VERTEX and SEQEND records read and written with their handles
+// and their own layers, colours and other tags.
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -200,6 +203,115 @@ TEST(Polyline2d, ACopyTakesNoVertexHandles) {
     for (size_t i = 3; i < handles.size(); ++i)
         for (size_t k = 0; k < i; ++k) EXPECT_NE(handles[i], handles[k]) << i;
     EXPECT_FALSE(original.isNull());
+}
+
+// Vertices and a SEQEND with common parts and tags of their own.
+const char* const kOwnTags =
+    "  0\nSECTION\n  2\nHEADER\n  9\n$HANDSEED\n  5\n100\n  0\nENDSEC\n"
+    "  0\nSECTION\n  2\nENTITIES\n"
+    "  0\nPOLYLINE\n  5\n40\n100\nAcDbEntity\n  8\nWALLS\n100\nAcDb2dPolyline\n 66\n1\n 10\n0\n 20\n0\n 30\n0\n"
+    " 70\n2\n 71\n0\n"
+    "  0\nVERTEX\n  5\n41\n102\n{ACAD_REACTORS\n330\n45\n102\n}\n330\n40\n100\nAcDbEntity\n  8\nVL\n  6\nDASHED\n"
+    " 62\n3\n420\n66051\n370\n50\n100\nAcDbVertex\n100\nAcDb2dVertex\n 10\n1\n 20\n2\n 30\n0\n 70\n2\n 50\n30\n"
+    " 91\n7\n1001\nMYAPP\n1000\nvx\n"
+    "  0\nVERTEX\n  5\n42\n330\n40\n100\nAcDbEntity\n  8\nWALLS\n100\nAcDbVertex\n100\nAcDb2dVertex\n 10\n5\n 20\n2\n"
+    "  0\nSEQEND\n  5\n43\n330\n40\n100\nAcDbEntity\n  8\nVL\n 62\n1\n"
+    "  0\nENDSEC\n  0\nEOF\n";
+
+// The records of a kind in a written drawing, each as its tags but for the
+// handle and the figure's own (position, tangent), one "code=value" a line.
+std::vector<std::string> ownTagsOf(const std::string& text, const std::string& type) {
+    std::vector<std::string> out;
+    std::istringstream in(entitiesSection(text));
+    std::string code, value;
+    std::getline(in, code);
+    bool inside = false;
+    while (std::getline(in, code) && std::getline(in, value)) {
+        code.erase(0, code.find_first_not_of(' '));
+        if (code == "0") {
+            inside = value == type;
+            if (inside) out.emplace_back();
+        } else if (inside && code != "5" && code != "10" && code != "20" && code != "30" && code != "50") {
+            out.back() += code + "=" + value + "\n";
+        }
+    }
+    return out;
+}
+
+TEST(Polyline2d, VerticesKeepTheirOwnTagsThroughEdits) {
+    const auto unchanged = [](OdDb2dPolyline*) {};
+    const auto moved = [](OdDb2dPolyline* p) {
+        ASSERT_EQ(p->transformBy(OdGeMatrix3d::translation(OdGeVector3d(10, 20, 0))), eOk);
+    };
+    const auto turned = [](OdDb2dPolyline* p) {
+        ASSERT_EQ(p->transformBy(OdGeMatrix3d::rotation(OdaPI2, OdGeVector3d::kZAxis)), eOk);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(OdDb2dPolyline*)> edit;
+        bool copy;  // a copy of the polyline beside it, edited
+    } const cases[] = {
+        {"read and written", unchanged, false},
+        {"moved", moved, false},
+        {"turned", turned, false},
+        {"copied and moved", moved, true},
+    };
+    OdDbDatabasePtr db = OdDbDatabase::createObject(false);
+    dxf::readDxf(*db, kOwnTags);
+    const std::string first = dxf::writeDxf(*db);
+    const std::vector<std::string> vertices = ownTagsOf(first, "VERTEX"), seqends = ownTagsOf(first, "SEQEND");
+    ASSERT_EQ(vertices.size(), 2u);
+    EXPECT_EQ(vertices[0],
+              "102={ACAD_REACTORS\n330=45\n102=}\n330=40\n100=AcDbEntity\n8=VL\n6=DASHED\n62=3\n420=66051\n"
+              "370=50\n100=AcDbVertex\n100=AcDb2dVertex\n70=2\n91=7\n1001=MYAPP\n1000=vx\n");
+    EXPECT_EQ(vertices[1], "330=40\n100=AcDbEntity\n8=WALLS\n100=AcDbVertex\n100=AcDb2dVertex\n70=0\n");
+    EXPECT_EQ(seqends, (std::vector<std::string>{"330=40\n100=AcDbEntity\n8=VL\n62=1\n"}));
+    EXPECT_NE(first.find(" 71\n0\n"), std::string::npos) << "the head's own tag";
+    for (const Case& c : cases) {
+        OdDbDatabasePtr d = OdDbDatabase::createObject(false);
+        dxf::readDxf(*d, kOwnTags);
+        {
+            OdDb2dPolylinePtr p = firstPolyline(*d);
+            ASSERT_FALSE(p.isNull()) << c.what;
+            if (c.copy) {
+                OdDbEntityPtr copy = OdDbEntity::cast(p->clone().get());
+                c.edit(OdDb2dPolyline::cast(copy.get()));
+                OdDbBlockTableRecordPtr ms = d->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+                ms->appendOdDbEntity(copy);
+                copy->close();
+            } else {
+                p->upgradeOpen();
+                c.edit(p.get());
+            }
+        }
+        const std::string written = dxf::writeDxf(*d);
+        std::vector<std::string> got = ownTagsOf(written, "VERTEX");
+        ASSERT_EQ(got.size(), c.copy ? 4u : 2u) << c.what;
+        EXPECT_EQ(got[0], vertices[0]) << c.what;
+        EXPECT_EQ(got[1], vertices[1]) << c.what;
+        if (c.copy) {
+            // The copy's records name the copy and no reactor of the source.
+            EXPECT_EQ(got[2].find("ACAD_REACTORS"), std::string::npos) << c.what;
+            EXPECT_NE(got[2].find("8=VL\n6=DASHED\n62=3\n420=66051\n370=50\n"), std::string::npos) << got[2];
+            EXPECT_NE(got[2].find("91=7\n1001=MYAPP\n1000=vx\n"), std::string::npos) << got[2];
+        }
+        EXPECT_EQ(ownTagsOf(written, "SEQEND")[0], seqends[0]) << c.what;
+    }
+}
+
+TEST(Polyline2d, ANewVertexTakesThePolylinesLayer) {
+    OdDbDatabasePtr db = OdDbDatabase::createObject(false);
+    dxf::readDxf(*db, kOwnTags);
+    {
+        OdDb2dPolylinePtr p = firstPolyline(*db);
+        p->upgradeOpen();
+        OdDb2dPolyline::Vertex v;
+        v.position.set(9, 9);
+        p->appendVertex(v);
+    }
+    const std::vector<std::string> got = ownTagsOf(dxf::writeDxf(*db), "VERTEX");
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[2], "330=40\n100=AcDbEntity\n8=WALLS\n100=AcDbVertex\n100=AcDb2dVertex\n70=0\n");
 }
 
 }  // namespace
