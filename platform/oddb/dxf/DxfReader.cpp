@@ -412,7 +412,7 @@ private:
           l->setIsLocked(t.toInt() & 4);
           l->setOtherFileFlags(static_cast<OdInt16>(t.toInt()));
           break;
-        case 6: l->setLinetypeObjectId(c_.linetype(c_.text(t))); break;
+        case 6: l->setLinetypeObjectId(c_.linetype(t)); break;
         case 290: l->setIsPlottable(t.toInt() != 0); break;
         case 370: l->setLineWeight(static_cast<OdInt16>(t.toInt())); break;
         default: break;
