@@ -1,9 +1,10 @@
 #pragma once
 // What the mesh kinds do alike with their vertices (each a position in the
-// world with the flags, colour and handle of its VERTEX record): extents,
-// transforms, grips and filing.
+// world with the flags, colour, handle and other tags of its VERTEX record):
+// extents, transforms, grips, filing and the codes they model.
 #include "oddb/OdDbDwgFiler.h"
 #include "oddb/OdDbEntity.h"
+#include "oddb/OdDbKeptTags.h"
 
 namespace oddbmesh {
 
@@ -42,6 +43,7 @@ void fileOut(OdDbDwgFiler* f, const OdArray<Vertex>& verts) {
         f->wrInt32(v.flags);
         f->wrInt32(v.colorIndex);
         f->wrInt64(static_cast<OdInt64>(handles ? v.fileHandle : 0));
+        oddbkept::fileOut(f, v.own);
     }
 }
 
@@ -54,8 +56,14 @@ void fileIn(OdDbDwgFiler* f, OdArray<Vertex>& verts) {
         v.flags = f->rdInt32();
         v.colorIndex = f->rdInt32();
         v.fileHandle = static_cast<OdUInt64>(f->rdInt64());
+        oddbkept::fileIn(f, v.own);
         if (f->filerStatus() == eOk) verts.append(v);
     }
+}
+
+// The codes of a VERTEX record a mesh's vertex or face models.
+inline bool isModelledCode(int code) {
+    return code == 10 || code == 20 || code == 30 || code == 62 || (code >= 70 && code <= 74);
 }
 
 }  // namespace oddbmesh

@@ -108,6 +108,7 @@ OdResult OdDbPolyFaceMesh::dwgOutFields(OdDbDwgFiler* f) const {
     f->wrVector3d(m_normal);
     f->wrInt64(static_cast<OdInt64>(handles ? m_seqendHandle : 0));
     oddbmesh::fileOut(f, m_verts);
+    oddbkept::fileOut(f, m_seqend);
     oddbkept::fileOut(f, m_headTags);
     f->wrInt32(static_cast<OdInt32>(m_faces.size()));
     for (const Face& face : m_faces) {
@@ -115,6 +116,7 @@ OdResult OdDbPolyFaceMesh::dwgOutFields(OdDbDwgFiler* f) const {
         f->wrInt32(face.flags);
         f->wrInt32(face.colorIndex);
         f->wrInt64(static_cast<OdInt64>(handles ? face.fileHandle : 0));
+        oddbkept::fileOut(f, face.own);
     }
     return f->filerStatus();
 }
@@ -126,6 +128,7 @@ OdResult OdDbPolyFaceMesh::dwgInFields(OdDbDwgFiler* f) {
     m_normal = f->rdVector3d();
     m_seqendHandle = static_cast<OdUInt64>(f->rdInt64());
     oddbmesh::fileIn(f, m_verts);
+    oddbkept::fileIn(f, m_seqend);
     oddbkept::fileIn(f, m_headTags);
     m_faces.clear();
     for (OdInt32 i = 0, n = f->rdInt32(); i < n && f->filerStatus() == eOk; ++i) {
@@ -134,6 +137,7 @@ OdResult OdDbPolyFaceMesh::dwgInFields(OdDbDwgFiler* f) {
         face.flags = f->rdInt32();
         face.colorIndex = f->rdInt32();
         face.fileHandle = static_cast<OdUInt64>(f->rdInt64());
+        oddbkept::fileIn(f, face.own);
         // A filer's faces name this mesh's vertices; one that does not is left out.
         if (f->filerStatus() == eOk && isUsableFace(face.index, m_verts.size())) m_faces.append(face);
     }
@@ -192,6 +196,7 @@ size_t readPolyfaceRecords(OdDbEntity* e, const std::vector<dxf::Record>& recs, 
             v.flags = r.flags;
             v.colorIndex = r.color;
             v.fileHandle = dxf::keptHandle(recs[k], c);
+            v.own = dxf::keepSubRecord(recs[k], c, oddbmesh::isModelledCode);
             p->appendVertex(v);
         } else {
             OdDbPolyFaceMesh::Face f;
@@ -199,11 +204,15 @@ size_t readPolyfaceRecords(OdDbEntity* e, const std::vector<dxf::Record>& recs, 
             f.flags = r.flags;
             f.colorIndex = r.color;
             f.fileHandle = dxf::keptHandle(recs[k], c);
+            f.own = dxf::keepSubRecord(recs[k], c, oddbmesh::isModelledCode);
             faces.push_back(f);
         }
     }
     for (const OdDbPolyFaceMesh::Face& f : faces) p->appendFace(f);
-    if (k < to && recs[k].type == "SEQEND") p->setSeqendFileHandle(dxf::keptHandle(recs[k++], c));
+    if (k < to && recs[k].type == "SEQEND") {
+        p->setSeqendFileHandle(dxf::keptHandle(recs[k], c));
+        p->setSeqendTags(dxf::keepSubRecord(recs[k++], c, [](int) { return false; }));
+    }
     return k;
 }
 
@@ -227,21 +236,24 @@ void writePolyfaceRecords(const OdDbEntity* e, dxf::WriteCtx& c) {
     const std::wstring layer = p->layer().str();
     for (unsigned i = 0; i < p->numVertices(); ++i) {
         const OdDbPolyFaceMesh::Vertex& v = p->vertexAt(i);
-        dxf::writeVertexHead(c, v.fileHandle, owner, layer, v.colorIndex);
+        dxf::writeVertexHead(c, v.fileHandle, owner, layer, v.colorIndex, v.own);
         w.raw(100, "AcDbPolyFaceMeshVertex");
         dxf::writePoint(w, 10, v.position);
         w.integer(70, v.flags);
+        dxf::writeKeptTags(w, v.own.rest);
     }
     for (unsigned i = 0; i < p->numFaces(); ++i) {
         const OdDbPolyFaceMesh::Face& f = p->faceAt(i);
-        dxf::writeVertexHead(c, f.fileHandle, owner, layer, f.colorIndex);
+        dxf::writeVertexHead(c, f.fileHandle, owner, layer, f.colorIndex, f.own);
         w.raw(100, "AcDbFaceRecord");
         w.point(10, 0, 0, 0);
         w.integer(70, f.flags);
         for (int k = 0; k < 4; ++k)
             if (f.index[k] != 0) w.integer(71 + k, f.index[k]);
+        dxf::writeKeptTags(w, f.own.rest);
     }
-    dxf::writeFollowingHead(c, "SEQEND", p->seqendFileHandle(), owner, layer);
+    dxf::writeFollowingHead(c, "SEQEND", p->seqendFileHandle(), owner, layer, p->seqendTags());
+    dxf::writeKeptTags(w, p->seqendTags().rest);
 }
 
 const dxf::EntityTypeRegistration kPolyFaceMesh({"POLYLINE", [] { return OdDbPolyFaceMesh::desc(); },

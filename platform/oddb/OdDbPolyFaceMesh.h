@@ -17,12 +17,14 @@ public:
         int flags = kFaceRecord | kMeshVertex;
         int colorIndex = -1;      // the record's own colour; -1 when it has none
         OdUInt64 fileHandle = 0;  // the handle the record was read with; 0 for a new one
+        OdDbSubRecord own;        // the record's own layer, linetype ... and other tags as read
     };
     struct Face {
         int index[4] = {};  // corner vertex numbers from 1; 0 after the last corner
         int flags = kFaceRecord;
         int colorIndex = -1;
         OdUInt64 fileHandle = 0;
+        OdDbSubRecord own;
         // Corners before the first 0.
         unsigned corners() const;
     };
@@ -45,7 +47,10 @@ public:
     OdResult appendFace(const Face& f);
     OdUInt64 seqendFileHandle() const { return m_seqendHandle; }
     void setSeqendFileHandle(OdUInt64 h) { m_seqendHandle = h; }
-    // The head's tags of no modelled field (thickness, default widths ...), as read.
+    // The SEQEND's own tags, and the head's tags of no modelled field
+    // (thickness, default widths ...), as read.
+    const OdDbSubRecord& seqendTags() const { return m_seqend; }
+    void setSeqendTags(OdDbSubRecord t) { m_seqend = std::move(t); }
     const OdDbKeptTags& headTags() const { return m_headTags; }
     void setHeadTags(OdDbKeptTags t) { m_headTags = std::move(t); }
 
@@ -71,6 +76,7 @@ private:
     OdGePoint3d m_elevation;
     OdGeVector3d m_normal = OdGeVector3d::kZAxis;
     OdUInt64 m_seqendHandle = 0;
+    OdDbSubRecord m_seqend;
     OdDbKeptTags m_headTags;
 };
 typedef OdSmartPtr<OdDbPolyFaceMesh> OdDbPolyFaceMeshPtr;

@@ -110,6 +110,7 @@ OdResult OdDbPolygonMesh::dwgOutFields(OdDbDwgFiler* f) const {
     f->wrVector3d(m_normal);
     f->wrInt64(static_cast<OdInt64>(handles ? m_seqendHandle : 0));
     oddbmesh::fileOut(f, m_verts);
+    oddbkept::fileOut(f, m_seqend);
     oddbkept::fileOut(f, m_headTags);
     return f->filerStatus();
 }
@@ -129,6 +130,7 @@ OdResult OdDbPolygonMesh::dwgInFields(OdDbDwgFiler* f) {
     m_normal = f->rdVector3d();
     m_seqendHandle = static_cast<OdUInt64>(f->rdInt64());
     oddbmesh::fileIn(f, m_verts);
+    oddbkept::fileIn(f, m_seqend);
     oddbkept::fileIn(f, m_headTags);
     return f->filerStatus();
 }
@@ -185,9 +187,13 @@ size_t readMeshVertices(OdDbEntity* e, const std::vector<dxf::Record>& recs, siz
         v.flags = r.flags;
         v.colorIndex = r.color;
         v.fileHandle = dxf::keptHandle(recs[k], c);
+        v.own = dxf::keepSubRecord(recs[k], c, oddbmesh::isModelledCode);
         p->appendVertex(v);
     }
-    if (k < to && recs[k].type == "SEQEND") p->setSeqendFileHandle(dxf::keptHandle(recs[k++], c));
+    if (k < to && recs[k].type == "SEQEND") {
+        p->setSeqendFileHandle(dxf::keptHandle(recs[k], c));
+        p->setSeqendTags(dxf::keepSubRecord(recs[k++], c, [](int) { return false; }));
+    }
     return k;
 }
 
@@ -214,12 +220,14 @@ void writeMeshVertices(const OdDbEntity* e, dxf::WriteCtx& c) {
     const std::wstring layer = p->layer().str();
     for (unsigned i = 0; i < p->numVerts(); ++i) {
         const OdDbPolygonMesh::Vertex& v = p->vertexAt(i);
-        dxf::writeVertexHead(c, v.fileHandle, owner, layer, v.colorIndex);
+        dxf::writeVertexHead(c, v.fileHandle, owner, layer, v.colorIndex, v.own);
         w.raw(100, "AcDbPolygonMeshVertex");
         dxf::writePoint(w, 10, v.position);
         w.integer(70, v.flags);
+        dxf::writeKeptTags(w, v.own.rest);
     }
-    dxf::writeFollowingHead(c, "SEQEND", p->seqendFileHandle(), owner, layer);
+    dxf::writeFollowingHead(c, "SEQEND", p->seqendFileHandle(), owner, layer, p->seqendTags());
+    dxf::writeKeptTags(w, p->seqendTags().rest);
 }
 
 const dxf::EntityTypeRegistration kPolygonMesh({"POLYLINE", [] { return OdDbPolygonMesh::desc(); },

@@ -20,6 +20,7 @@ public:
         int flags = kMeshVertex;
         int colorIndex = -1;      // the vertex's own colour; -1 when it has none
         OdUInt64 fileHandle = 0;  // the handle the vertex was read with; 0 for a new one
+        OdDbSubRecord own;        // the record's own layer, linetype ... and other tags as read
     };
 
     // Every flag bit as read (the mesh bit always set).
@@ -48,7 +49,10 @@ public:
     void appendVertex(const Vertex& v);
     OdUInt64 seqendFileHandle() const { return m_seqendHandle; }
     void setSeqendFileHandle(OdUInt64 h) { m_seqendHandle = h; }
-    // The head's tags of no modelled field (thickness, default widths ...), as read.
+    // The SEQEND's own tags, and the head's tags of no modelled field
+    // (thickness, default widths ...), as read.
+    const OdDbSubRecord& seqendTags() const { return m_seqend; }
+    void setSeqendTags(OdDbSubRecord t) { m_seqend = std::move(t); }
     const OdDbKeptTags& headTags() const { return m_headTags; }
     void setHeadTags(OdDbKeptTags t) { m_headTags = std::move(t); }
 
@@ -74,6 +78,7 @@ private:
     OdGePoint3d m_elevation;
     OdGeVector3d m_normal = OdGeVector3d::kZAxis;
     OdUInt64 m_seqendHandle = 0;
+    OdDbSubRecord m_seqend;
     OdDbKeptTags m_headTags;
 };
 typedef OdSmartPtr<OdDbPolygonMesh> OdDbPolygonMeshPtr;

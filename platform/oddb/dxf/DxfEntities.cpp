@@ -483,7 +483,7 @@ OdDbSubRecord keepSubRecord(const Record& r, ReadCtx& c, bool (*modelled)(int co
       out.rest.push_back(keptTag(t, c));
       continue;
     }
-    if (t.code == 5 || t.code == 100 || (t.code == 330 && !owner)) {
+    if (t.code == 5 || t.code == 100 || (t.code == 330 && !owner) || modelled(t.code)) {
       owner = owner || t.code == 330;
       continue;
     }
@@ -498,14 +498,14 @@ OdDbSubRecord keepSubRecord(const Record& r, ReadCtx& c, bool (*modelled)(int co
     }
     if (t.code == 8) c.layer(t);
     else if (t.code == 6) c.linetype(t);
-    if (isCommonPartCode(t.code)) out.common.push_back(keptTag(t, c));
-    else if (!modelled(t.code)) out.rest.push_back(keptTag(t, c));
+    (isCommonPartCode(t.code) ? out.common : out.rest).push_back(keptTag(t, c));
   }
   return out;
 }
 
-void writeVertexHead(WriteCtx& c, uint64_t kept, uint64_t owner, const std::wstring& layer, int color) {
-  writeFollowingHead(c, "VERTEX", kept, owner, layer);
+void writeVertexHead(WriteCtx& c, uint64_t kept, uint64_t owner, const std::wstring& layer, int color,
+                     const OdDbSubRecord& own) {
+  writeFollowingHead(c, "VERTEX", kept, owner, layer, own);
   if (color >= 0) c.w.integer(62, color);
   c.w.raw(100, "AcDbVertex");
 }

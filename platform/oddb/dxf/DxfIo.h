@@ -191,7 +191,8 @@ OdDbSubRecord keepSubRecord(const Record& r, ReadCtx& c, bool (*modelled)(int co
 OdDbKeptTag keptTag(const Tag& t, ReadCtx& c);
 void writeKeptTags(TagWriter& w, const OdDbKeptTags& tags);
 // writeFollowingHead's for a VERTEX, its own colour (none when negative) and AcDbVertex.
-void writeVertexHead(WriteCtx& c, uint64_t kept, uint64_t owner, const std::wstring& layer, int color);
+void writeVertexHead(WriteCtx& c, uint64_t kept, uint64_t owner, const std::wstring& layer, int color,
+                     const OdDbSubRecord& own);
 // The groups of a VERTEX record that the polyline kinds read.
 struct VertexRecord {
   OdGePoint3d position;   // 10

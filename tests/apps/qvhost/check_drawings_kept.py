@@ -54,8 +54,12 @@ def drawing(version):
     for i in range(3):
         for j in range(3):
             mesh.set_mesh_vertex((i, j), (i, j, i * j))
+    mesh.vertices[4].dxf.layer, mesh.vertices[4].dxf.linetype = "VERTS", "DASHED"
     faces = msp.add_polyface(dxfattribs=dict(widths, layer="WALLS"))
     faces.append_faces([[(0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0)], [(1, 0, 0), (2, 0, 1), (1, 1, 0)]])
+    faces.vertices[0].dxf.layer = "VERTS"
+    faces.vertices[-1].dxf.color, faces.vertices[-1].dxf.linetype = 6, "DASHED"
+    faces.seqend.dxf.color = 2
     msp.add_solid([(0, 0), (1, 0), (0, 1)])
     msp.add_trace([(0, 0), (1, 0), (0, 1), (1, 1)])
     msp.add_3dface([(0, 0, 0), (1, 0, 0), (0, 1, 0)])

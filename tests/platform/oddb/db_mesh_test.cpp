@@ -164,7 +164,7 @@ const char* const kDrawing =
     "  0\nVERTEX\n  5\n46\n  8\n0\n 10\n10\n 20\n20\n 30\n6\n 70\n64\n"
     "  0\nSEQEND\n  5\n47\n  8\n0\n"
     "  0\nPOLYLINE\n  5\n50\n  8\n0\n 66\n1\n 10\n0\n 20\n0\n 30\n0\n 70\n64\n 71\n5\n 72\n2\n"
-    "  0\nVERTEX\n  5\n51\n  8\n0\n 10\n0\n 20\n0\n 30\n0\n 70\n192\n"
+    "  0\nVERTEX\n  5\n51\n  8\nVL\n  6\nDASHED\n 10\n0\n 20\n0\n 30\n0\n 70\n192\n 91\n3\n"
     "  0\nVERTEX\n  5\n52\n  8\n0\n 10\n10\n 20\n0\n 30\n0\n 70\n192\n"
     "  0\nVERTEX\n  5\n53\n  8\n0\n 10\n10\n 20\n10\n 30\n0\n 70\n192\n"
     "  0\nVERTEX\n  5\n54\n  8\n0\n 10\n0\n 20\n10\n 30\n0\n 70\n192\n"
@@ -247,8 +247,17 @@ TEST(Meshes, ACopyTakesNewRecordHandlesAndUndoKeepsThem) {
         ms->appendOdDbEntity(copy);
         copy->close();
     }
-    const std::vector<std::string> handles = handlesOf(dxf::writeDxf(*db), "VERTEX");
+    const std::string written = dxf::writeDxf(*db);
+    const std::vector<std::string> handles = handlesOf(written, "VERTEX");
     ASSERT_EQ(handles.size(), 13u + 7);
+    // The copy's vertex keeps its own layer, linetype and other tags.
+    const auto count = [&](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = written.find(what); at != std::string::npos; at = written.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("  8\nVL\n  6\nDASHED\n100\nAcDbVertex\n"), 2u) << written;
+    EXPECT_EQ(count(" 70\n192\n 91\n3\n"), 2u);
     for (size_t i = 13; i < handles.size(); ++i)
         for (size_t k = 0; k < i; ++k) EXPECT_NE(handles[i], handles[k]) << i;
 
