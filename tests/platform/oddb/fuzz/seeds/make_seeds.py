@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writes the fuzzer's seed drawings with ezdxf: small R12 and R2000 files
 holding the kinds the reader keeps as they were read or models (polylines with
-vertices, meshes, solids, faces, traces, ellipses, splines, hatches, multi-line
+vertices of their own layers and colours, meshes, solids, faces, traces, ellipses, splines, hatches, multi-line
 text, dimensions, leaders, multi-lines, construction lines, rays, a reference to
 an undefined block, extended data, groups, true colours), and hatches of every
 boundary edge kind.
@@ -19,8 +19,14 @@ def build(version):
     doc.header["$INSUNITS"] = 6
     doc.appids.new("SEED")
     msp = doc.modelspace()
-    msp.add_polyline2d([(0, 0, 0.5), (4, 0, 0), (4, 3, 0)], format="xyb", close=True)
-    msp.add_polyline3d([(0, 0, 0), (1, 0, 1), (2, 1, 1)])
+    plain = msp.add_polyline2d([(0, 0, 0.5), (4, 0, 0), (4, 3, 0)], format="xyb", close=True,
+                               dxfattribs={"thickness": 1, "default_start_width": 0.5})
+    # Vertices with layers, colours, tangents and extended data of their own.
+    plain.vertices[1].dxf.layer, plain.vertices[1].dxf.color, plain.vertices[1].dxf.tangent = "V", 3, 45
+    plain.vertices[1].set_xdata("SEED", [(1000, "v")])
+    plain.seqend.dxf.layer = "V"
+    space = msp.add_polyline3d([(0, 0, 0), (1, 0, 1), (2, 1, 1)])
+    space.vertices[0].dxf.color = 4
     mesh = msp.add_polymesh((2, 2))
     for i in range(2):
         for j in range(2):
