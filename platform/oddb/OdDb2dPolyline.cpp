@@ -234,7 +234,6 @@ OdDbEntityPtr OdDb2dPolyline::kindFor(const dxf::Record& r) {
 // ---- DXF: POLYLINE, its VERTEX records and SEQEND
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 // Polyline flags (70) and curve types (75).
 enum { kClosed = 1, kCurveFit = 2, kSplineFit = 4, k3d = 8, kMesh = 16, kPolyface = 64, kPlinegen = 128 };
@@ -297,7 +296,7 @@ size_t read2dVertices(OdDbEntity* e, const std::vector<dxf::Record>& recs, size_
             case 40: v.startWidth = t.toDouble(); v.ownWidths = true; break;
             case 41: v.endWidth = t.toDouble(); v.ownWidths = true; break;
             case 42: v.bulge = t.toDouble(); break;
-            case 50: v.tangent = t.toDouble() * kPi / 180; break;
+            case 50: v.tangent = dxf::radiansFromDegrees(t.toDouble()); break;
             case 70: v.flags = static_cast<int>(t.toInt()); break;
             default: break;
             }
@@ -352,7 +351,7 @@ void write2dVertices(const OdDbEntity* e, dxf::WriteCtx& c) {
         }
         if (v.bulge != 0) w.real(42, v.bulge);
         w.integer(70, v.flags);
-        if (v.flags & OdDb2dPolyline::kTangent) w.real(50, v.tangent * 180 / kPi);
+        if (v.flags & OdDb2dPolyline::kTangent) w.real(50, dxf::degreesFromRadians(v.tangent));
         dxf::writeKeptTags(w, v.own.rest);
     }
     dxf::writeFollowingHead(c, "SEQEND", p->seqendFileHandle(), owner, layer, p->seqendTags());

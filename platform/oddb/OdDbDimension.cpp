@@ -429,7 +429,7 @@ void readDimension(OdDbEntity* e, const dxf::Record& r, dxf::ReadCtx& c) {
                     case 70: d->setDimensionType(static_cast<int>(t.toInt())); break;
                     case 1: d->setDimensionText(c.text(t)); break;
                     case 3: d->setDimensionStyleName(c.text(t)); break;
-                    case 50: d->setRotation(t.toAngle() * OdaPI / 180); break;
+                    case 50: d->setRotation(dxf::radiansFromDegrees(t.toAngle())); break;
                     case 210: normal = dxf::readVector(r, i); break;
                     default: {
                         const int code = t.code;
@@ -483,7 +483,7 @@ void writeDimension(const OdDbEntity* e, dxf::WriteCtx& c) {
             case 1: w.text(1, d->dimensionText().str()); break;
             case 3: w.text(3, d->dimensionStyleName().str()); break;
             case 50: {
-                double deg = d->rotation() * 180 / OdaPI;
+                double deg = dxf::degreesFromRadians(d->rotation());
                 if (deg < 0) deg += 360;
                 w.real(50, deg);
                 break;

@@ -403,7 +403,6 @@ OdResult OdDbMText::dwgInFields(OdDbDwgFiler* f) {
 // ---- DXF: location 10, height 40, width 41, attachment 71, text 3... then 1
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 void readMText(OdDbEntity* e, const dxf::Record& r, dxf::ReadCtx& c) {
     OdDbMText* t = static_cast<OdDbMText*>(e);
@@ -419,7 +418,7 @@ void readMText(OdDbEntity* e, const dxf::Record& r, dxf::ReadCtx& c) {
         case 40: t->setTextHeight(g.toDouble()); break;
         case 41: t->setWidth(g.toDouble()); break;
         case 44: t->setLineSpacingFactor(g.toDouble()); break;
-        case 50: rotation = g.toDouble() * kPi / 180; break;
+        case 50: rotation = dxf::radiansFromDegrees(g.toDouble()); break;
         case 71: t->setAttachment(static_cast<OdDbMText::AttachmentPoint>(g.toInt())); break;
         case 3: chunks += c.text(g); break;
         case 1: last = c.text(g); break;

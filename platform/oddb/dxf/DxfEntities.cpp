@@ -15,8 +15,8 @@ namespace dxf {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-double deg(double rad) { return rad * 180.0 / kPi; }
-double rad(double d) { return d * kPi / 180.0; }
+double deg(double r) { return degreesFromRadians(r); }
+double rad(double d) { return radiansFromDegrees(d); }
 
 // ---- LINE
 void readLine(OdDbEntity* e, const Record& r, ReadCtx& c) {

@@ -25,7 +25,6 @@ namespace {
 void warnOnStderr(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 void (*g_warningSink)(const std::string&) = warnOnStderr;
 
-constexpr double kPi = 3.14159265358979323846;
 
 uint64_t recordHandle(const Record& r) {
   for (size_t i = 0; i < r.tags.size() && i < 4; ++i)
@@ -443,7 +442,7 @@ private:
         case 40: st->setTextSize(t.toSize()); break;
         case 41: st->setXScale(t.toSize()); break;
         case 42: st->setPriorSize(t.toSize()); break;
-        case 50: st->setObliquingAngle(t.toAngle() * kPi / 180.0); break;
+        case 50: st->setObliquingAngle(radiansFromDegrees(t.toAngle())); break;
         case 70:
           st->setIsShapeFile(t.toInt() & 1);
           st->setIsVertical(t.toInt() & 4);

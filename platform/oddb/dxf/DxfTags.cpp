@@ -139,6 +139,25 @@ double Tag::toAngle() const {
   return d < 360.0 ? d : 0.0;
 }
 
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+}
+
+double radiansFromDegrees(double degrees) { return degrees * kPi / 180.0; }
+
+double degreesFromRadians(double radians) {
+  const double degrees = radians * 180.0 / kPi;
+  if (!std::isfinite(degrees)) return degrees;
+  char buf[40];
+  for (int precision = 15; precision <= 16; ++precision) {
+    const auto end = std::to_chars(buf, buf + sizeof buf, degrees, std::chars_format::general, precision).ptr;
+    double shorter = 0;
+    std::from_chars(buf, end, shorter);
+    if (radiansFromDegrees(shorter) == radians) return shorter;
+  }
+  return degrees;
+}
+
 uint64_t Tag::toHandle() const {
   uint64_t h = 0;
   if (parseHandle(value, h)) return h;

@@ -32,6 +32,12 @@ private:
   int code_;
 };
 
+// A file's degrees as radians, and radians back as the shortest degrees that
+// read back to the same radians: an angle read as 30 is written as 30, not
+// as the 29.999999999999996 the plain product gives.
+double radiansFromDegrees(double degrees);
+double degreesFromRadians(double radians);
+
 enum class ValueKind { String, Int, Double, Handle, Binary, Bool };
 
 // What a group code's value holds.

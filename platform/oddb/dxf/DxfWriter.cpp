@@ -15,7 +15,6 @@ namespace dxf {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kProxyClassBase = 500;
 
 uint64_t hnd(OdDbObjectId id) { return id.isNull() ? 0 : static_cast<OdUInt64>(id.getHandle()); }
@@ -391,7 +390,7 @@ private:
                  st->getName().str(), flags);
       w.real(40, st->textSize());
       w.real(41, st->xScale());
-      w.real(50, st->obliquingAngle() * 180.0 / kPi);
+      w.real(50, degreesFromRadians(st->obliquingAngle()));
       w.integer(71, st->flagBits());
       w.real(42, st->priorSize());
       w.text(3, st->fileName().str());

@@ -12,10 +12,13 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "oddb/OdDb.h"
 #include "oddb/dxf/DxfError.h"
 #include "oddb/dxf/DxfReader.h"
+#include "oddb/dxf/DxfTags.h"
 
 // A custom entity of one number, filed in its own record.
 class NumberHolder : public OdDbEntity {
@@ -256,6 +259,52 @@ TEST(DxfHugeNumbers, ARecordHoldingNaNStaysAProxy) {
   OdDbProxyEntityPtr kept = OdDbProxyEntity::cast(firstEntity(*again).get());
   ASSERT_FALSE(kept.isNull());
   EXPECT_TRUE(kept->data() == original) << "written back as it came";
+}
+
+}  // namespace
+
+namespace {
+
+// The values that follow group code `code` in a file's ENTITIES section, in order.
+std::vector<double> valuesOf(const std::string& dxf, const std::string& code) {
+  std::istringstream in(dxf);
+  std::vector<double> values;
+  std::string line;
+  while (std::getline(in, line) && line != "ENTITIES") {
+  }
+  while (std::getline(in, line) && line != "ENDSEC")
+    if (line == code && std::getline(in, line)) values.push_back(std::stod(line));
+  return values;
+}
+
+TEST(DxfAngles, AnglesSaveAsTheyWereRead) {
+  // The plain product turns 30 degrees into 29.999999999999996 on the way back.
+  const char* degrees[] = {"30", "45.5", "0.1", "123.456", "270", "359.9", "12.3456789"};
+  for (const char* d : degrees) {
+    const std::string entities = std::string("  0\nARC\n  8\n0\n 10\n0\n 20\n0\n 40\n5\n 50\n") + d +
+                                 "\n 51\n" + d + "\n  0\nTEXT\n  8\n0\n 10\n0\n 20\n0\n 40\n2\n  1\nT\n 50\n" +
+                                 d + "\n  0\nINSERT\n  8\n0\n  2\nB\n 10\n0\n 20\n0\n 50\n" + d + "\n";
+    OdDbDatabasePtr db = readText(file(entities));
+    const std::string saved = dxf::writeDxf(*db);
+    const std::vector<double> starts = valuesOf(saved, " 50");
+    ASSERT_EQ(starts.size(), 3u) << d;
+    for (double v : starts) EXPECT_EQ(v, std::stod(d)) << d;
+    ASSERT_EQ(valuesOf(saved, " 51").size(), 1u) << d;
+    EXPECT_EQ(valuesOf(saved, " 51").front(), std::stod(d)) << d;
+  }
+}
+
+TEST(DxfAngles, DegreesWrittenReadBackToTheSameRadians) {
+  // Seeded spread of angles: the shorter degrees stand for radians at least as
+  // close as the plain product's (not every double of radians has degrees that
+  // map back onto it exactly).
+  uint64_t state = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double r = static_cast<double>(state >> 11) / static_cast<double>(1ULL << 53) * 2 * kPi;
+    const double plain = dxf::radiansFromDegrees(r * 180.0 / kPi);
+    EXPECT_LE(std::abs(dxf::radiansFromDegrees(dxf::degreesFromRadians(r)) - r), std::abs(plain - r)) << r;
+  }
 }
 
 }  // namespace
