@@ -9,6 +9,16 @@
 
 ODDB_DEFINE_MEMBERS(OdDbPolygonMesh, OdDbEntity, L"POLYLINE")
 
+namespace {
+// A stored surface type as one the mesh knows; anything else is a simple mesh.
+OdDbPolygonMesh::PolyMeshType meshTypeFrom(int type) {
+    return type == OdDbPolygonMesh::kQuadSurfaceMesh || type == OdDbPolygonMesh::kCubicSurfaceMesh ||
+                   type == OdDbPolygonMesh::kBezierSurfaceMesh
+               ? static_cast<OdDbPolygonMesh::PolyMeshType>(type)
+               : OdDbPolygonMesh::kSimpleMesh;
+}
+}  // namespace
+
 int OdDbPolygonMesh::flags() const { assertReadEnabled(); return m_flags; }
 void OdDbPolygonMesh::setFlags(int f) { assertWriteEnabled(); m_flags = f | kMeshFlag; }
 OdDbPolygonMesh::PolyMeshType OdDbPolygonMesh::polyMeshType() const { assertReadEnabled(); return m_type; }
@@ -122,10 +132,7 @@ OdResult OdDbPolygonMesh::dwgInFields(OdDbDwgFiler* f) {
     m_n = f->rdInt32();
     m_mDensity = f->rdInt32();
     m_nDensity = f->rdInt32();
-    const int type = f->rdInt32();
-    m_type = type == kQuadSurfaceMesh || type == kCubicSurfaceMesh || type == kBezierSurfaceMesh
-                 ? static_cast<PolyMeshType>(type)
-                 : kSimpleMesh;
+    m_type = meshTypeFrom(f->rdInt32());
     m_elevation = f->rdPoint3d();
     m_normal = f->rdVector3d();
     m_seqendHandle = static_cast<OdUInt64>(f->rdInt64());
@@ -157,11 +164,7 @@ void readMesh(OdDbEntity* e, const dxf::Record& r, dxf::ReadCtx& c) {
     p->setHeadTags(std::move(kept));
     p->setSize(counts[0], counts[1]);
     p->setSurfaceDensity(counts[2], counts[3]);
-    const int type = counts[4];
-    p->setPolyMeshType(type == OdDbPolygonMesh::kQuadSurfaceMesh || type == OdDbPolygonMesh::kCubicSurfaceMesh ||
-                               type == OdDbPolygonMesh::kBezierSurfaceMesh
-                           ? static_cast<OdDbPolygonMesh::PolyMeshType>(type)
-                           : OdDbPolygonMesh::kSimpleMesh);
+    p->setPolyMeshType(meshTypeFrom(counts[4]));
 }
 
 // The vertices make the M x N grid; a surface-fitted mesh holds more.
