@@ -71,11 +71,46 @@ bool parseHandle(std::string_view s, uint64_t& h) {
 
 namespace {
 
+// An integral value below 1e15 as std::to_chars writes it: its digits, or the
+// exponent form where that is shorter ("1e+05" for 100000). Coordinates of
+// drawings made on a grid are mostly such values.
+char* formatIntegralTo(char* buf, int64_t v) {
+  char* p = buf;
+  if (v < 0) *p++ = '-';
+  char digits[24];
+  const int n = static_cast<int>(std::to_chars(digits, digits + sizeof digits, v < 0 ? -v : v).ptr - digits);
+  int significant = n;
+  while (significant > 1 && digits[significant - 1] == '0') --significant;
+  // d[.ddd]e+XX: the exponent has two digits below 1e15.
+  const int exponentForm = (significant == 1 ? 1 : significant + 1) + 4;
+  if (exponentForm < n) {
+    *p++ = digits[0];
+    if (significant > 1) {
+      *p++ = '.';
+      std::memcpy(p, digits + 1, static_cast<size_t>(significant - 1));
+      p += significant - 1;
+    }
+    const int exponent = n - 1;
+    *p++ = 'e';
+    *p++ = '+';
+    *p++ = static_cast<char>('0' + exponent / 10);
+    *p++ = static_cast<char>('0' + exponent % 10);
+    return p;
+  }
+  std::memcpy(p, digits, static_cast<size_t>(n));
+  std::memcpy(p + n, ".0", 2);
+  return p + n + 2;
+}
+
 // formatDouble into buf (40 bytes); answers the end.
 char* formatDoubleTo(char* buf, double v) {
   if (v == 0) {  // also folds -0
     std::memcpy(buf, "0.0", 3);
     return buf + 3;
+  }
+  if (std::fabs(v) < 1e15) {
+    const int64_t i = static_cast<int64_t>(v);
+    if (static_cast<double>(i) == v) return formatIntegralTo(buf, i);
   }
   char* end = std::to_chars(buf, buf + 36, v).ptr;
   // Other readers expect a decimal point in a real value.
@@ -91,14 +126,6 @@ char* formatDoubleTo(char* buf, double v) {
 std::string formatDouble(double v) {
   char buf[40];
   return std::string(buf, formatDoubleTo(buf, v));
-}
-
-std::string formatHandle(uint64_t h) {
-  char buf[20];
-  auto r = std::to_chars(buf, buf + sizeof buf, h, 16);
-  std::string s(buf, r.ptr);
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 std::string_view Tag::trimmed() const { return trim(value); }
@@ -253,49 +280,115 @@ void TagReader::pushBack(const Tag& tag) {
   hasPushed_ = true;
 }
 
-void TagWriter::codeLine(int code) {
+namespace {
+
+// Bytes of the writer's buffer: with a sink a few pages reused for the whole
+// file; without one the pieces of the text kept.
+constexpr size_t kSinkBuffer = size_t(1) << 18;
+constexpr size_t kKeptBuffer = size_t(1) << 14;
+// The most a group code line takes.
+constexpr size_t kCodeLine = 16;
+
+// A group code right-aligned in three columns, then the line end.
+char* putCode(char* p, int code) {
+  if (static_cast<unsigned>(code) < 1000) {
+    p[0] = code >= 100 ? static_cast<char>('0' + code / 100) : ' ';
+    p[1] = code >= 10 ? static_cast<char>('0' + code / 10 % 10) : ' ';
+    p[2] = static_cast<char>('0' + code % 10);
+    p[3] = '\n';
+    return p + 4;
+  }
   char buf[16];
-  auto r = std::to_chars(buf, buf + sizeof buf, code);
-  size_t n = static_cast<size_t>(r.ptr - buf);
-  if (n < 3) out_.append(3 - n, ' ');
-  out_.append(buf, n);
-  out_ += '\n';
+  const size_t n = static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, code).ptr - buf);
+  for (size_t i = n; i < 3; ++i) *p++ = ' ';
+  std::memcpy(p, buf, n);
+  p[n] = '\n';
+  return p + n + 1;
+}
+
+char* putHandle(char* p, uint64_t h) {
+  static const char digits[] = "0123456789ABCDEF";
+  char buf[16];
+  int n = 0;
+  do {
+    buf[n++] = digits[h & 0xF];
+    h >>= 4;
+  } while (h);
+  while (n) *p++ = buf[--n];
+  return p;
+}
+
+}  // namespace
+
+std::string formatHandle(uint64_t h) {
+  char buf[16];
+  return std::string(buf, putHandle(buf, h));
+}
+
+TagWriter::TagWriter(TextCodec codec, ByteSink* sink)
+    : codec_(std::move(codec)), sink_(sink), capacity_(sink ? kSinkBuffer : kKeptBuffer) {
+  buffer_.reset(new char[capacity_]);
+  cur_ = buffer_.get();
+  end_ = cur_ + capacity_;
+}
+
+void TagWriter::flush() {
+  const size_t n = static_cast<size_t>(cur_ - buffer_.get());
+  if (n == 0) return;
+  cur_ = buffer_.get();  // first: a sink that throws leaves the writer empty
+  if (sink_) sink_->put(buffer_.get(), n);
+  else out_.append(buffer_.get(), n);
+}
+
+void TagWriter::makeRoom(size_t n) {
+  flush();
+  if (n <= capacity_) return;
+  // A value longer than the buffer.
+  capacity_ = n;
+  buffer_.reset(new char[capacity_]);
+  cur_ = buffer_.get();
+  end_ = cur_ + capacity_;
+}
+
+const std::string& TagWriter::data() {
+  flush();
+  return out_;
+}
+
+std::string TagWriter::take() {
+  flush();
+  return std::move(out_);
 }
 
 void TagWriter::raw(int code, std::string_view bytes) {
-  codeLine(code);
-  const size_t at = out_.size();
-  out_.append(bytes.data(), bytes.size());
+  char* p = putCode(room(kCodeLine + bytes.size() + 1), code);
   // A line end inside a value would break the pairs apart.
-  if (bytes.find_first_of("\r\n") != std::string_view::npos)
-    for (size_t i = at; i < out_.size(); ++i)
-      if (out_[i] == '\n' || out_[i] == '\r') out_[i] = ' ';
-  out_ += '\n';
+  for (char c : bytes) *p++ = c == '\n' || c == '\r' ? ' ' : c;
+  *p++ = '\n';
+  cur_ = p;
 }
 
 void TagWriter::text(int code, const std::wstring& s) { raw(code, codec_.encode(s)); }
 
 void TagWriter::integer(int code, int64_t v) {
-  codeLine(code);
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out_.append(buf, r.ptr);
-  out_ += '\n';
+  char* p = putCode(room(kCodeLine + 24), code);
+  p = std::to_chars(p, p + 22, v).ptr;
+  *p++ = '\n';
+  cur_ = p;
 }
 
 void TagWriter::real(int code, double v) {
   if (!isStorable(v)) throw UnstorableNumber(code);
-  codeLine(code);
-  char buf[40];
-  char* end = formatDoubleTo(buf, v);
-  *end++ = '\n';
-  out_.append(buf, end);
+  char* p = putCode(room(kCodeLine + 40), code);
+  p = formatDoubleTo(p, v);
+  *p++ = '\n';
+  cur_ = p;
 }
 
 void TagWriter::handle(int code, uint64_t h) {
-  codeLine(code);
-  out_ += formatHandle(h);
-  out_ += '\n';
+  char* p = putHandle(putCode(room(kCodeLine + 17), code), h);
+  *p++ = '\n';
+  cur_ = p;
 }
 
 void TagWriter::point(int code, double x, double y, double z) {
@@ -314,13 +407,14 @@ void TagWriter::binary(int code, std::string_view bytes) {
   size_t at = 0;
   do {
     size_t n = std::min<size_t>(127, bytes.size() - at);
-    codeLine(code);
+    char* p = putCode(room(kCodeLine + 2 * n + 1), code);
     for (size_t i = 0; i < n; ++i) {
       unsigned char b = static_cast<unsigned char>(bytes[at + i]);
-      out_ += digits[b >> 4];
-      out_ += digits[b & 0xF];
+      *p++ = digits[b >> 4];
+      *p++ = digits[b & 0xF];
     }
-    out_ += '\n';
+    *p++ = '\n';
+    cur_ = p;
     at += n;
   } while (at < bytes.size());
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -112,10 +113,23 @@ private:
   Tag pushed_;
 };
 
-// Writes pairs into a byte buffer.
+// Where a writer's bytes go, a buffer at a time.
+class ByteSink {
+public:
+  virtual void put(const char* data, size_t size) = 0;
+
+protected:
+  ~ByteSink() = default;
+};
+
+// Writes pairs into a buffer of a fixed size that goes to a sink whenever it
+// is full, so that a file of any size is written through the same little
+// memory; without a sink everything written is kept (data(), take()).
 class TagWriter {
 public:
-  explicit TagWriter(TextCodec codec = TextCodec()) : codec_(std::move(codec)) {}
+  explicit TagWriter(TextCodec codec = TextCodec(), ByteSink* sink = nullptr);
+  TagWriter(const TagWriter&) = delete;
+  TagWriter& operator=(const TagWriter&) = delete;
 
   void raw(int code, std::string_view bytes);          // bytes as they are
   void text(int code, const std::wstring& s);          // through the code page
@@ -127,14 +141,27 @@ public:
   void point2(int code, double x, double y);
   void binary(int code, std::string_view bytes);       // 127-byte chunks
 
+  // Hands the buffered bytes to the sink.
+  void flush();
   const TextCodec& codec() const { return codec_; }
-  const std::string& data() const { return out_; }
-  std::string take() { return std::move(out_); }
+  // Without a sink: everything written so far.
+  const std::string& data();
+  std::string take();
 
 private:
-  void codeLine(int code);
+  // Room for n more bytes at cur_.
+  char* room(size_t n) {
+    if (static_cast<size_t>(end_ - cur_) < n) makeRoom(n);
+    return cur_;
+  }
+  void makeRoom(size_t n);
   TextCodec codec_;
-  std::string out_;
+  ByteSink* sink_;
+  std::unique_ptr<char[]> buffer_;
+  size_t capacity_ = 0;
+  char* cur_ = nullptr;
+  char* end_ = nullptr;
+  std::string out_;  // without a sink
 };
 
 // Shortest text that reads back as the same double.

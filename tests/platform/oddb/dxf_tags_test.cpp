@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "oddb/dxf/DxfCodec.h"
 #include "oddb/dxf/DxfTags.h"
@@ -195,6 +199,68 @@ TEST(DxfTagWriter, WritesPairsThatReadBack) {
   EXPECT_EQ(tags[11].value.size(), 92u);
   EXPECT_EQ(tags[9].toBinary() + tags[10].toBinary() + tags[11].toBinary(), blob.substr(0, 300));
   EXPECT_EQ(tags[11].code, 310);
+}
+
+// std::to_chars' shortest text with a point added where it has neither a
+// point nor an exponent: what formatDouble writes by its own short cuts too.
+std::string shortestText(double v) {
+  if (v == 0) return "0.0";
+  char buf[40];
+  std::string s(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+  if (s.find_first_of(".en") == std::string::npos) s += ".0";
+  return s;
+}
+
+TEST(DxfNumbers, IntegralValuesAreWrittenAsTheShortestText) {
+  std::vector<double> values = {1, -1, 9, 10, 99999, 100000, -100000, 120000, 1200000, 1230000, 12300000,
+                                999999999999999, -999999999999999, 1e15, -1e15, 1e15 + 2, 9007199254740993.0,
+                                0.5, -0.5, 99999.5, 1e15 - 0.5, 1e300, 4503599627370497.0};
+  // Every power of ten and its multiples: where the exponent form starts to be shorter.
+  for (double p = 1; p < 1e17; p *= 10)
+    for (double m : {1.0, 2.0, 12.0, 123.0, 1234.0, 12345.0, 100001.0, -7.0})
+      values.push_back(m * p);
+  std::mt19937_64 random(20);
+  for (int i = 0; i < 200000; ++i) {
+    const int digits = 1 + static_cast<int>(random() % 16);
+    const int zeros = static_cast<int>(random() % static_cast<unsigned>(digits));
+    double v = static_cast<double>(random() % static_cast<uint64_t>(std::pow(10.0, digits - zeros)));
+    v *= std::pow(10.0, zeros);
+    values.push_back(random() % 2 ? v : -v);
+  }
+  for (double v : values) ASSERT_EQ(dxf::formatDouble(v), shortestText(v)) << v;
+}
+
+// A writer with a sink hands over, in buffer-sized pieces, the bytes a writer
+// without one keeps; a value longer than the buffer goes whole.
+TEST(DxfTagWriter, ASinkGetsTheSameBytesInPieces) {
+  struct Pieces : dxf::ByteSink {
+    std::string bytes;
+    size_t count = 0;
+    void put(const char* data, size_t size) override {
+      bytes.append(data, size);
+      ++count;
+    }
+  } sink;
+  const auto writeAll = [](dxf::TagWriter& w) {
+    for (int i = 0; i < 30000; ++i) {
+      w.raw(0, "LINE");
+      w.handle(5, 0x10000u + static_cast<unsigned>(i));
+      w.integer(1071, -i);
+      w.point(10, i * 0.25, -i, 1e20 * i);
+      if (i % 1000 == 7) w.raw(1, std::string(300000 + static_cast<size_t>(i), 'a'));
+      if (i % 500 == 3) w.binary(310, std::string(1000, static_cast<char>(i)));
+    }
+  };
+  dxf::TagWriter streamed(dxf::TextCodec(), &sink);
+  writeAll(streamed);
+  streamed.flush();
+  dxf::TagWriter kept;
+  writeAll(kept);
+  EXPECT_GT(sink.count, 20u);
+  EXPECT_EQ(sink.bytes.size(), kept.data().size());
+  EXPECT_TRUE(sink.bytes == kept.data());
+  const std::string first = "  0\nLINE\n  5\n10000\n1071\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n";
+  EXPECT_EQ(kept.data().substr(0, first.size()), first);
 }
 
 struct DecodeCase {
