@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <iostream>
 
 #include "QvHost.h"
@@ -22,6 +23,15 @@ std::string ExecutableDir() {
 }  // namespace
 
 void ReportError(const std::string& text) { std::cerr << "qvhost: " << text << std::endl; }
+
+int EndProcess(int status) {
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    if (!kFreeAtExit)
+        _exit(status);
+    return status;
+}
 
 void LoadSystemModules(const std::string& dir) {
     const std::string from = dir.empty() ? ExecutableDir() : dir;

@@ -26,6 +26,28 @@ struct Options {
 // Exit statuses.
 enum { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
 
+// Whether the program frees all it holds before it ends: only in the
+// sanitizer builds, whose leak check must see every block.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QVHOST_FREE_AT_EXIT 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QVHOST_FREE_AT_EXIT 1
+#endif
+#ifdef QVHOST_FREE_AT_EXIT
+constexpr bool kFreeAtExit = true;
+#else
+constexpr bool kFreeAtExit = false;
+#endif
+
+// Ends the process with status once a form is done: flushes what it wrote
+// and, unless kFreeAtExit, ends without running the static objects'
+// destructors (the spatial index, caches, the libraries' clean-up), which
+// only free memory.
+int EndProcess(int status);
+
 // Parses argv; on a usage error answers false with one line in error.
 bool ParseArguments(int argc, char** argv, Options& options, std::string& error);
 std::string UsageText();
@@ -35,7 +57,9 @@ std::string HelpText();
 // Checks the files the options name, opens the drawing and loads the modules;
 // reports on standard error and answers false when the session cannot start.
 bool OpenSession(const Options& options);
-// Drops the drawing and the modules.
+// Drops the drawing and the modules, as the process is about to end: the
+// modules unload, the drawing is no longer the working one, but its memory
+// is left to the process's end (freed in the sanitizer builds).
 void ShutDown();
 
 int RunScript(const Options& options);

@@ -113,6 +113,11 @@ bool StartUp(const Options& o) {
 
 void ShutDown() {
     ichost::session().setUserIo(nullptr);
+    // Freeing tens of thousands of objects one by one only to end costs more
+    // than the program's start; the end of the process takes the memory back.
+    if (!kFreeAtExit)
+        if (OdDbDatabase* db = ichost::HostDrawing::database())
+            db->addRef();  // never released: the drawing lasts until the process ends
     ichost::HostDrawing::release();
     UnloadModules();
 }

@@ -19,12 +19,12 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
     if (options.form == "run")
-        return RunScript(options);
+        return EndProcess(RunScript(options));
     if (options.form == "dump")
-        return DumpDrawing(options, std::cout);
+        return EndProcess(DumpDrawing(options, std::cout));
     if (options.form == "render")
-        return RenderDrawing(options);
+        return EndProcess(RenderDrawing(options));
     if (options.form == "serve")
         return ServeDrawing(options);
-    return RunInteractive(options);
+    return EndProcess(RunInteractive(options));
 }
