@@ -12,6 +12,9 @@ namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
 std::string_view trim(std::string_view s) {
+  // Most values have no blanks: every blank is a byte up to ' '.
+  if (!s.empty() && static_cast<unsigned char>(s.front()) > ' ' && static_cast<unsigned char>(s.back()) > ' ')
+    return s;
   while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
   return s;
@@ -53,10 +56,45 @@ ValueKind valueKind(int code) {
   return ValueKind::String;
 }
 
+namespace {
+
+// Plain decimals ("-12.5", "1200.0") of at most 15 digits: the digits as an
+// integer and a power of ten are both exact, so one division rounds the
+// same as from_chars does. Anything else is left to from_chars.
+bool parsePlainDecimal(std::string_view s, double& v) {
+  static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  const bool negative = p < end && *p == '-';
+  if (negative) ++p;
+  uint64_t m = 0;
+  int digits = 0, fraction = 0;
+  bool point = false;
+  for (; p < end; ++p) {
+    const unsigned d = static_cast<unsigned>(*p - '0');
+    if (d < 10) {
+      m = m * 10 + d;
+      ++digits;
+      fraction += point;
+    } else if (*p == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || digits > 15) return false;
+  const double x = static_cast<double>(m) / kTens[fraction];
+  v = negative ? -x : x;
+  return true;
+}
+
+}  // namespace
+
 bool parseDouble(std::string_view s, double& v) {
   s = trim(s);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   if (s.empty()) return false;
+  if (parsePlainDecimal(s, v)) return true;
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   // "nan" and "inf" are no coordinates, as an overflowing number is not.
   return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
@@ -65,8 +103,18 @@ bool parseDouble(std::string_view s, double& v) {
 bool parseHandle(std::string_view s, uint64_t& h) {
   s = trim(s);
   if (s.empty() || s.size() > 16) return false;
-  auto r = std::from_chars(s.data(), s.data() + s.size(), h, 16);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+  uint64_t v = 0;
+  for (char c : s) {
+    unsigned d = static_cast<unsigned>(c - '0');
+    if (d >= 10) {
+      d = static_cast<unsigned>((c | 0x20) - 'a');
+      if (d >= 6) return false;
+      d += 10;
+    }
+    v = v << 4 | d;
+  }
+  h = v;
+  return true;
 }
 
 namespace {
@@ -212,32 +260,37 @@ TagReader::TagReader(std::string_view data) : data_(data) {
   if (data_.size() >= 3 && std::memcmp(data_.data(), "\xEF\xBB\xBF", 3) == 0) pos_ = 3;
 }
 
+namespace {
+
+// The first '\n' of [p, end), or end. Values are mostly short: eight bytes
+// are tested at a time, and long lines go to memchr.
+const char* lineEnd(const char* p, const char* end) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  for (int words = 0; words < 4 && end - p >= 8; ++words, p += 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    const uint64_t x = w ^ 0x0A0A0A0A0A0A0A0AULL;
+    // The lowest byte that is '\n' sets the lowest bit (borrows only run upwards).
+    const uint64_t found = (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
+    if (found) return p + (__builtin_ctzll(found) >> 3);
+  }
+#endif
+  const void* nl = std::memchr(p, '\n', static_cast<size_t>(end - p));
+  return nl ? static_cast<const char*>(nl) : end;
+}
+
+}  // namespace
+
 bool TagReader::readLine(std::string_view& out) {
   if (pos_ >= data_.size()) return false;
   const char* begin = data_.data() + pos_;
-  const void* nl = std::memchr(begin, '\n', data_.size() - pos_);
-  size_t len = nl ? static_cast<size_t>(static_cast<const char*>(nl) - begin) : data_.size() - pos_;
-  pos_ += len + (nl ? 1 : 0);
+  const char* end = data_.data() + data_.size();
+  const char* nl = lineEnd(begin, end);
+  size_t len = static_cast<size_t>(nl - begin);
+  pos_ += len + (nl < end ? 1 : 0);
   if (len > 0 && begin[len - 1] == '\r') --len;
   out = std::string_view(begin, len);
   ++line_;
-  return true;
-}
-
-bool TagReader::readPlainCode(int& code) {
-  // Blanks, at most four digits, the line end: how writers put group codes.
-  const char* p = data_.data() + pos_;
-  const char* end = data_.data() + data_.size();
-  while (p < end && *p == ' ') ++p;
-  const char* digits = p;
-  int v = 0;
-  while (p < end && p - digits < 4 && static_cast<unsigned>(*p - '0') < 10) v = v * 10 + (*p++ - '0');
-  if (p == digits || p == end || v > 1071) return false;
-  if (*p == '\r' && p + 1 < end && p[1] == '\n') ++p;
-  if (*p != '\n') return false;
-  pos_ = static_cast<size_t>(p + 1 - data_.data());
-  ++line_;
-  code = v;
   return true;
 }
 
@@ -247,23 +300,44 @@ bool TagReader::next(Tag& tag) {
     hasPushed_ = false;
     return true;
   }
-  if (readPlainCode(tag.code)) {
-    tag.line = line_;
-    if (!readLine(tag.value)) throw DxfError("Unexpected end of file: group code without value", tag.line);
-    return true;
+  // The common form of a group code line, as writers put them: blanks, at
+  // most four digits, the line end; then the value line.
+  const char* const data = data_.data();
+  const char* const end = data + data_.size();
+  const char* p = data + pos_;
+  while (p < end && *p == ' ') ++p;
+  const char* const digits = p;
+  int code = 0;
+  while (p < end && p - digits < 4 && static_cast<unsigned>(*p - '0') < 10) code = code * 10 + (*p++ - '0');
+  if (p != digits && p < end && code <= 1071) {
+    if (*p == '\r' && p + 1 < end && p[1] == '\n') ++p;
+    if (*p == '\n') {
+      const int codeLine = ++line_;
+      const char* value = p + 1;
+      pos_ = static_cast<size_t>(value - data);
+      if (value >= end) throw DxfError("Unexpected end of file: group code without value", codeLine);
+      const char* nl = lineEnd(value, end);
+      pos_ = static_cast<size_t>(nl - data) + (nl < end ? 1 : 0);
+      if (nl > value && nl[-1] == '\r') --nl;
+      line_ = codeLine + 1;
+      tag.code = code;
+      tag.line = codeLine;
+      tag.value = std::string_view(value, static_cast<size_t>(nl - value));
+      return true;
+    }
   }
   std::string_view codeText;
   if (!readLine(codeText)) return false;
   int codeLine = line_;
   std::string_view t = trim(codeText);
-  int64_t code = 0;
-  if (!parseInt(t, code) || code < -5 || code > 1071) {
+  int64_t parsed = 0;
+  if (!parseInt(t, parsed) || parsed < -5 || parsed > 1071) {
     if (t.empty() && trim(data_.substr(pos_)).empty()) return false;  // blank lines at the end
     throw DxfError("Invalid group code \"" + shorten(codeText) + "\"", codeLine);
   }
   std::string_view value;
   if (!readLine(value)) throw DxfError("Unexpected end of file: group code without value", codeLine);
-  tag.code = static_cast<int>(code);
+  tag.code = static_cast<int>(parsed);
   tag.value = value;
   tag.line = codeLine;
   return true;

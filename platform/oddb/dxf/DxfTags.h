@@ -103,8 +103,6 @@ public:
 
 private:
   bool readLine(std::string_view& out);
-  // A group code line of the common form, read; false (nothing read) for any other.
-  bool readPlainCode(int& code);
 
   std::string_view data_;
   size_t pos_ = 0;

@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <limits>
 #include <random>
 #include <string>
@@ -162,6 +164,79 @@ TEST(DxfNumbers, RealsReadBackExactly) {
   EXPECT_EQ(dxf::formatDouble(-0.0), "0.0");
   EXPECT_EQ(dxf::formatDouble(100.0), "100.0");
   EXPECT_EQ(dxf::formatHandle(0x2AB), "2AB");
+}
+
+// Decimals as files hold them, and their near misses: parseDouble answers
+// what from_chars answers, bit for bit, and refuses what it refuses.
+TEST(DxfNumbers, DecimalsReadAsFromCharsReadsThem) {
+  auto reference = [](std::string_view s, double& v) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
+  };
+  std::vector<std::string> texts = {"0",    "-0",     "0.0",  "-0.0", ".5",    "5.",        "-.5",
+                                    "007",  "1.",     ".",    "-",    "1.2.3", "1e5",       "1200.0",
+                                    "9675.0", "0.1",  "0.3",  "-1e-5", "123456789012345", "1234567890123456",
+                                    "0.000000000000001", "99999999999999.9", "1-2", "--1", "1 2"};
+  std::mt19937_64 rng(20);
+  for (int i = 0; i < 20000; ++i) {
+    const int whole = static_cast<int>(rng() % 12), fraction = static_cast<int>(rng() % 12);
+    std::string s = rng() % 4 == 0 ? "-" : "";
+    for (int k = 0; k < whole; ++k) s += static_cast<char>('0' + rng() % 10);
+    if (fraction > 0 || rng() % 2) s += '.';
+    for (int k = 0; k < fraction; ++k) s += static_cast<char>('0' + rng() % 10);
+    texts.push_back(s);
+  }
+  for (const std::string& s : texts) {
+    double want = 0, got = 0;
+    const bool ok = reference(s, want);
+    ASSERT_EQ(dxf::parseDouble(s, got), ok) << s;
+    if (ok) {
+      EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << s << ": " << got << " != " << want;
+    }
+  }
+}
+
+TEST(DxfNumbers, HandlesReadAsHexadecimal) {
+  const std::vector<std::pair<std::string, uint64_t>> good = {
+      {"0", 0}, {"1F", 0x1F}, {"1f", 0x1F}, {"aBcDeF", 0xABCDEF}, {" 2A ", 0x2A}, {"FFFFFFFFFFFFFFFF", ~0ULL}};
+  for (const auto& [text, value] : good) {
+    uint64_t h = 1;
+    ASSERT_TRUE(dxf::parseHandle(text, h)) << text;
+    EXPECT_EQ(h, value) << text;
+  }
+  for (const char* bad : {"", " ", "G", "1G", "-1", "+1", "0x1", "1 2", "@", "`", "10000000000000000", "1.0"}) {
+    uint64_t h = 0;
+    EXPECT_FALSE(dxf::parseHandle(bad, h)) << bad;
+  }
+}
+
+// Values of every length up to a few words, with either line end and with or
+// without one at the end of the data: each reads whole, on its line.
+TEST(DxfTagReader, ValuesOfEveryLengthEndAtTheirLineEnd) {
+  for (const char* eol : {"\n", "\r\n"}) {
+    for (bool finalEnd : {true, false}) {
+      std::string text;
+      std::vector<std::string> values;
+      for (size_t n = 0; n <= 70; ++n) {
+        std::string v;
+        for (size_t k = 0; k < n; ++k) v += static_cast<char>('a' + (n + k) % 26);
+        values.push_back(v);
+        text += " 1" + std::string(eol) + v;
+        if (n < 70 || finalEnd) text += eol;
+      }
+      dxf::TagReader r(text);
+      dxf::Tag t;
+      for (size_t i = 0; i < values.size(); ++i) {
+        ASSERT_TRUE(r.next(t)) << i;
+        EXPECT_EQ(t.code, 1);
+        EXPECT_EQ(t.value, values[i]) << i;
+        EXPECT_EQ(t.line, static_cast<int>(2 * i + 1));
+      }
+      EXPECT_FALSE(r.next(t));
+      EXPECT_EQ(r.line(), static_cast<int>(2 * values.size()));
+      EXPECT_EQ(r.position(), text.size());
+    }
+  }
 }
 
 TEST(DxfTagWriter, WritesPairsThatReadBack) {
