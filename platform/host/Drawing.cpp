@@ -9,9 +9,9 @@
 #include <boost/geometry/geometries/point.hpp>
 #include <boost/geometry/index/rtree.hpp>
 #include <cmath>
-#include <unordered_map>
 
 #include "host/Session.h"
+#include "host/impl/PackedBoxTree.h"
 #include "oddb/OdDbAttribute.h"
 #include "oddb/OdDbBlockReference.h"
 #include "oddb/OdDbBlockTableRecord.h"
@@ -48,13 +48,14 @@ const OdDbObjectIdArray* modelSpaceIds(OdDbDatabase* db)
 }
 
 // The spatial index of the working drawing's model space: one slot per
-// entity in drawing order, its extents box in an R-tree. It is built whole
+// entity in drawing order, its extents box in a tree. It is packed whole
 // once per drawing and then kept current from the database's notices: a
-// changed entity's slot is marked, and before the next query its old box
-// leaves the tree and its new one goes in. Entities open for write are read
-// again at every query, since they may change until their open ends. Lines
-// without end (XLINE, RAY) have no box: they are kept beside the tree and
-// answer every query, for the exact test to judge.
+// changed entity's slot is marked, and before the next query its packed box
+// is dropped and its new one goes into a small tree of changed boxes (packed
+// in with the rest once that tree has grown). Entities open for write are
+// read again at every query, since they may change until their open ends.
+// Lines without end (XLINE, RAY) have no box: they are kept beside the tree
+// and answer every query, for the exact test to judge.
 class Index : public OdDbDatabaseReactor {
 public:
     ~Index() override { detach(); }
@@ -73,7 +74,7 @@ public:
             db_->addReactor(this);
     }
     // Brings the tree up to date and answers the slots whose boxes meet box.
-    void query(const RBox& box, std::vector<RValue>& hits)
+    void query(const RBox& box, std::vector<std::uint32_t>& hits)
     {
         if (!built_)
             build();
@@ -106,7 +107,16 @@ public:
                 refresh(slot);
             }
         dirty_.clear();
-        tree_.query(bgi::intersects(box), std::back_inserter(hits));
+        if (changed_.size() + dropped_ > 256 + packed_.size() / 4)
+            pack();
+        const PackedBoxTree::Box b{box.min_corner().get<0>(), box.min_corner().get<1>(), box.max_corner().get<0>(),
+                                   box.max_corner().get<1>()};
+        packed_.query(b, [&](std::uint32_t slot) {
+            if (where_[slot] == kPacked)
+                hits.push_back(slot);
+        });
+        for (auto it = changed_.qbegin(bgi::intersects(box)); it != changed_.qend(); ++it)
+            hits.push_back(it->second);
         if (!unbounded_.empty())
             addUnbounded(hits);
     }
@@ -135,6 +145,8 @@ public:
 
 private:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    // Where a slot's box is.
+    enum : char { kNowhere = 0, kPacked = 1, kChanged = 2 };
 
     void detach()
     {
@@ -145,7 +157,7 @@ private:
         built_ = false;
         ids_.clear();
         boxes_.clear();
-        inTree_.clear();
+        where_.clear();
         unboundedFlag_.clear();
         unbounded_.clear();
         dirtyFlag_.clear();
@@ -153,8 +165,9 @@ private:
         dirty_.clear();
         open_.clear();
         references_.clear();
-        slotOf_.clear();
-        tree_.clear();
+        packed_.clear();
+        changed_.clear();
+        dropped_ = 0;
         referencesDirty_ = false;
         openReadAt_ = ~OdUInt64(0);
         ++changes_;
@@ -164,12 +177,19 @@ private:
         const std::uint32_t slot = static_cast<std::uint32_t>(ids_.size());
         ids_.push_back(id);
         boxes_.emplace_back();
-        inTree_.push_back(0);
+        where_.push_back(kNowhere);
         unboundedFlag_.push_back(0);
         dirtyFlag_.push_back(0);
         openFlag_.push_back(0);
-        slotOf_.emplace(id, slot);
+        id.stub()->hostSlot = slot + 1;
         return slot;
+    }
+    // The entity's slot, kNone when it has none in this index (the stub may
+    // remember a slot of an index of an earlier drawing).
+    std::uint32_t slotOf(const OdDbObjectId& id) const
+    {
+        const std::uint32_t s = id.stub() ? id.stub()->hostSlot : 0;
+        return s > 0 && s <= ids_.size() && ids_[s - 1] == id ? s - 1 : kNone;
     }
     void mark(std::uint32_t slot)
     {
@@ -196,20 +216,22 @@ private:
         const OdDbObjectId id = o->objectId();
         const OdDbObjectId owner = o->ownerId();
         if (owner == modelSpace_) {
-            auto it = slotOf_.find(id);
-            const std::uint32_t slot = it != slotOf_.end() ? it->second : addSlot(id);
-            if (OdDbBlockReference::cast(o) && it == slotOf_.end())
-                references_.push_back(slot);
+            std::uint32_t slot = slotOf(id);
+            if (slot == kNone) {
+                slot = addSlot(id);
+                if (OdDbBlockReference::cast(o))
+                    references_.push_back(slot);
+            }
             mark(slot);
             if (membership)
                 ++changes_;
             return slot;
         }
-        auto owned = slotOf_.find(owner);   // an attribute of a reference
-        if (owned != slotOf_.end())
-            mark(owned->second);
+        const std::uint32_t owned = slotOf(owner);   // an attribute of a reference
+        if (owned != kNone)
+            mark(owned);
         else
-            referencesDirty_ = true;        // part of a block definition
+            referencesDirty_ = true;                 // part of a block definition
         return kNone;
     }
     // Entities without extents that still show: lines without end.
@@ -222,7 +244,7 @@ private:
         unboundedFlag_[slot] = 1;
     }
     // Adds the lines without end to the hits, dropping those that left.
-    void addUnbounded(std::vector<RValue>& hits)
+    void addUnbounded(std::vector<std::uint32_t>& hits)
     {
         std::size_t kept = 0;
         for (std::uint32_t slot : unbounded_) {
@@ -231,27 +253,30 @@ private:
                 continue;
             }
             unbounded_[kept++] = slot;
-            hits.emplace_back(RBox(), slot);
+            hits.push_back(slot);
         }
         unbounded_.resize(kept);
     }
     void refresh(std::uint32_t slot)
     {
-        if (inTree_[slot]) {
-            tree_.remove(RValue(boxes_[slot], slot));
-            inTree_[slot] = 0;
-        }
+        if (where_[slot] == kChanged)
+            changed_.remove(RValue(boxes_[slot], slot));
+        else if (where_[slot] == kPacked)
+            ++dropped_;
+        where_[slot] = kNowhere;
         if (unboundedFlag_[slot])
             unboundedFlag_[slot] = 2;   // listed still; dropped unless noted again
         const OdDbObjectId& id = ids_[slot];
         if (id.isErased())
             return;
         LookAt look(id);
-        if (boxFor(slot, look.entity()))
-            tree_.insert(RValue(boxes_[slot], slot));
+        if (boxFor(slot, look.entity())) {
+            changed_.insert(RValue(boxes_[slot], slot));
+            where_[slot] = kChanged;
+        }
     }
-    // Sets the slot's box for the tree; false when it has none (a line
-    // without end is listed beside the tree instead).
+    // Sets the slot's box; false when it has none (a line without end is
+    // listed beside the tree instead).
     bool boxFor(std::uint32_t slot, const OdDbEntity* e)
     {
         OdGeExtents3d ext;
@@ -264,18 +289,38 @@ private:
         if (!ext.isValidExtents())
             return false;
         boxes_[slot] = RBox(RPoint(ext.minPoint().x, ext.minPoint().y), RPoint(ext.maxPoint().x, ext.maxPoint().y));
-        inTree_[slot] = 1;
         return true;
+    }
+    // Packs every box there is, the changed ones with the rest.
+    void pack()
+    {
+        std::vector<PackedBoxTree::Item> items;
+        items.reserve(packed_.size() + changed_.size());
+        for (std::uint32_t slot = 0; slot < where_.size(); ++slot)
+            if (where_[slot] != kNowhere) {
+                items.push_back(packedItem(slot));
+                where_[slot] = kPacked;
+            }
+        packed_.build(items);
+        changed_.clear();
+        dropped_ = 0;
+    }
+    PackedBoxTree::Item packedItem(std::uint32_t slot) const
+    {
+        const RBox& b = boxes_[slot];
+        return PackedBoxTree::Item{{b.min_corner().get<0>(), b.min_corner().get<1>(), b.max_corner().get<0>(), b.max_corner().get<1>()},
+                                   slot};
     }
     void build()
     {
         OdDbDatabase* db = db_;
         detach();
         attach(db);
-        std::vector<RValue> values;
+        std::vector<PackedBoxTree::Item> items;
         if (const OdDbObjectIdArray* ids = modelSpaceIds(db)) {
-            values.reserve(ids->size());
-            slotOf_.reserve(ids->size());
+            items.reserve(ids->size());
+            ids_.reserve(ids->size());
+            boxes_.reserve(ids->size());
             for (unsigned i = 0; i < ids->size(); ++i) {
                 const OdDbObjectId id = (*ids)[i];
                 const std::uint32_t slot = addSlot(id);   // erased ones too, for their place in the order
@@ -290,11 +335,13 @@ private:
                 const OdDbEntity* e = look.entity();
                 if (OdDbBlockReference::cast(e))
                     references_.push_back(slot);
-                if (boxFor(slot, e))
-                    values.emplace_back(boxes_[slot], slot);
+                if (boxFor(slot, e)) {
+                    items.push_back(packedItem(slot));
+                    where_[slot] = kPacked;
+                }
             }
         }
-        tree_ = bgi::rtree<RValue, bgi::rstar<16>>(values.begin(), values.end());   // packed bulk load
+        packed_.build(items);
         built_ = true;
     }
 
@@ -305,12 +352,14 @@ private:
     OdUInt64 openReadAt_ = ~OdUInt64(0);   // the drawing's write count when open_ was last read
     std::uint64_t changes_ = 0;
     std::vector<OdDbObjectId> ids_;       // slot: entity, in drawing order
-    std::vector<RBox> boxes_;             // slot: its box in the tree
-    std::vector<char> inTree_, dirtyFlag_, openFlag_;
+    std::vector<RBox> boxes_;             // slot: its box
+    std::vector<char> where_;             // slot: kNowhere, kPacked or kChanged
+    std::vector<char> dirtyFlag_, openFlag_;
     std::vector<char> unboundedFlag_;     // slot: 1 listed in unbounded_, 2 listed but to go
     std::vector<std::uint32_t> dirty_, open_, references_, unbounded_;
-    std::unordered_map<OdDbObjectId, std::uint32_t> slotOf_;
-    bgi::rtree<RValue, bgi::rstar<16>> tree_;
+    PackedBoxTree packed_;
+    bgi::rtree<RValue, bgi::quadratic<16>> changed_;   // boxes that changed since the packing
+    std::size_t dropped_ = 0;             // packed boxes that changed since
 };
 
 Index& index()
@@ -586,14 +635,14 @@ std::vector<OdDbObjectId> entitiesNearWorldBox(const Box2& box, double tol)
     if (box.empty())
         return out;
     const double grow = 2 * std::max(tol, toleranceAt(box));
-    std::vector<RValue> hits;
+    std::vector<std::uint32_t> hits;
     ix.query(RBox(RPoint(box.min.x - grow, box.min.y - grow), RPoint(box.max.x + grow, box.max.y + grow)), hits);
     // Drawing order, as the entities were indexed.
-    std::sort(hits.begin(), hits.end(), [](const RValue& a, const RValue& b) { return a.second < b.second; });
+    std::sort(hits.begin(), hits.end());
     out.reserve(hits.size());
-    for (const RValue& v : hits)
-        if (!ix.id(v.second).isErased())
-            out.push_back(ix.id(v.second));
+    for (std::uint32_t slot : hits)
+        if (!ix.id(slot).isErased())
+            out.push_back(ix.id(slot));
     return out;
 }
 

@@ -24,6 +24,7 @@ public:
     OdDbHandle handle;
     OdDbObjectPtr object;
     std::int32_t hostName = 0;   // the host's entity name for it (index + 1), 0 before it has one
+    std::uint32_t hostSlot = 0;  // the host's spatial index slot for it (slot + 1), 0 before it has one
 };
 
 OdDbStub* odDbNewStub();

@@ -287,6 +287,42 @@ TEST_F(Selection, IndexFollowsChangesMadeBehindTheHostsBack)
     EXPECT_EQ(crossing(-1, -1, 2, 2), Ids{d});
 }
 
+// Hundreds of changes after the first selection: the changed boxes are
+// kept apart at first and packed in with the rest once they are many; the
+// answers stay those of the drawing as it stands.
+TEST_F(Selection, IndexKeepsItsAnswersThroughManyChanges)
+{
+    std::vector<OdDbObjectId> lines;
+    for (int i = 0; i < 20; ++i)
+        lines.push_back(line(i * 10, 0, i * 10 + 1, 1));
+    EXPECT_EQ(crossing(-1, -1, 12, 2), (Ids{lines[0], lines[1]}));   // the index is built here
+    auto moveLine = [](const OdDbObjectId& id, double dy) {
+        OdDbLinePtr l = id.safeOpenObject(OdDb::kForWrite);
+        l->setStartPoint(l->startPoint() + OdGeVector3d(0, dy, 0));
+        l->setEndPoint(l->endPoint() + OdGeVector3d(0, dy, 0));
+    };
+    // A few changes, then enough to pack them in, then a few after that.
+    for (int round : {0, 1, 2}) {
+        const int appended = round == 1 ? 400 : 30;
+        for (int i = 0; i < appended; ++i)
+            lines.push_back(line(static_cast<int>(lines.size()) * 10, 0, static_cast<int>(lines.size()) * 10 + 1, 1));
+        moveLine(lines[1], 1000);
+        moveLine(lines[1], -1000);
+        moveLine(lines[3], round == 0 ? 50 : 1);   // to 50, then 51, then 52
+        const OdDbObjectId last = lines.back();
+        const double lastX = (static_cast<double>(lines.size()) - 1) * 10;
+        EXPECT_EQ(crossing(-1, -1, 12, 2), (Ids{lines[0], lines[1]})) << "round " << round;
+        EXPECT_EQ(crossing(29, 49.5 + round, 32, 50.5 + round), Ids{lines[3]}) << "round " << round;
+        EXPECT_TRUE(crossing(29, 48.5 + round, 32, 49.5 + round - 1e-6).empty()) << "round " << round;
+        EXPECT_EQ(crossing(lastX - 1, -1, lastX + 2, 2), Ids{last}) << "round " << round;
+        EXPECT_EQ(crossing(-1, -1, lastX + 2, 2).size(), lines.size() - 1) << "round " << round;
+    }
+    sds_name n;
+    oddbGetAdsName(n, lines[0]);
+    ASSERT_EQ(icdbEntDel(n), RTNORM);
+    EXPECT_EQ(crossing(-1, -1, 12, 2), Ids{lines[1]});
+}
+
 TEST_F(Selection, EmptyAnswerIsAnErrorAndSetsWorkLikeLists)
 {
     line(0, 0, 1, 1);

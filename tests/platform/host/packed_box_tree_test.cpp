@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "host/impl/PackedBoxTree.h"
+
+namespace {
+
+using ichost::PackedBoxTree;
+typedef PackedBoxTree::Box Box;
+
+std::vector<std::uint32_t> found(const PackedBoxTree& tree, const Box& q)
+{
+    std::vector<std::uint32_t> out;
+    tree.query(q, [&](std::uint32_t v) { out.push_back(v); });
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<std::uint32_t> meeting(const std::vector<PackedBoxTree::Item>& items, const Box& q)
+{
+    std::vector<std::uint32_t> out;
+    for (const PackedBoxTree::Item& it : items)
+        if (it.box.meets(q))
+            out.push_back(it.value);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Each case: how many boxes, how far from the origin, how large the drawing
+// and its boxes are; every query answers what a scan of all boxes answers.
+TEST(PackedBoxTree, AnswersWhatAScanAnswers)
+{
+    struct Case { std::size_t count; double offset, extent, size; };
+    const Case cases[] = {
+        {1, 0, 100, 5},     {2, 0, 100, 5},       {15, 0, 100, 5},     {16, 0, 100, 5},  {17, 0, 100, 5},
+        {257, 0, 1000, 20}, {5000, 0, 1e5, 500},  {5000, 1e7, 1e4, 50}, {3000, -1e6, 1e6, 0},
+        {4000, 0, 10, 10},  // boxes far larger than their spread
+    };
+    std::mt19937 rng(7);
+    for (const Case& c : cases) {
+        std::uniform_real_distribution<double> at(c.offset, c.offset + c.extent), len(0, c.size);
+        std::vector<PackedBoxTree::Item> items;
+        for (std::size_t i = 0; i < c.count; ++i) {
+            const double x = at(rng), y = at(rng);
+            // Every seventh a point, every fifth zero-width: lines along the axes.
+            const double w = i % 7 == 0 || i % 5 == 0 ? 0 : len(rng), h = i % 7 == 0 ? 0 : len(rng);
+            items.push_back({{x, y, x + w, y + h}, static_cast<std::uint32_t>(i * 3 + 1)});
+        }
+        PackedBoxTree tree;
+        tree.build(items);
+        EXPECT_EQ(tree.size(), c.count);
+        for (int k = 0; k < 200; ++k) {
+            const double x = at(rng), y = at(rng), s = len(rng) * 4 + (k % 3 == 0 ? c.extent / 10 : 0);
+            const Box q{x, y, x + s, y + s};
+            ASSERT_EQ(found(tree, q), meeting(items, q)) << "count " << c.count << " query " << k;
+        }
+        // A query that only touches an item's edge finds it; one beside it does not.
+        const Box& b = items[c.count / 2].box;
+        const std::uint32_t v = items[c.count / 2].value;
+        const auto has = [&](const Box& q) {
+            const std::vector<std::uint32_t> f = found(tree, q);
+            return std::binary_search(f.begin(), f.end(), v);
+        };
+        EXPECT_TRUE(has(Box{b.maxX, b.maxY, b.maxX + 1, b.maxY + 1}));
+        EXPECT_FALSE(has(Box{std::nextafter(b.maxX, HUGE_VAL), b.minY, b.maxX + 1, b.maxY}));
+        const Box everything{-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL};
+        EXPECT_EQ(found(tree, everything).size(), c.count);
+    }
+}
+
+TEST(PackedBoxTree, EmptyOddAndRebuilt)
+{
+    PackedBoxTree tree;
+    const Box everything{-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    EXPECT_TRUE(found(tree, everything).empty());
+    // Boxes at the ends of the number range and of infinite size are kept.
+    const std::vector<PackedBoxTree::Item> odd = {
+        {{-1.7e308, -1.7e308, -1.7e308, -1.7e308}, 1},
+        {{1.7e308, 1.7e308, 1.7e308, 1.7e308}, 2},
+        {{-HUGE_VAL, 0, HUGE_VAL, 0}, 3},
+        {{0, 0, 0, 0}, 4},
+    };
+    tree.build(odd);
+    EXPECT_EQ(found(tree, everything), (std::vector<std::uint32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(found(tree, Box{-1, -1, 1, 1}), (std::vector<std::uint32_t>{3, 4}));
+    EXPECT_EQ(found(tree, Box{1e308, 1e308, HUGE_VAL, HUGE_VAL}), (std::vector<std::uint32_t>{2}));
+    // Building again replaces what was there.
+    tree.build({{{5, 5, 6, 6}, 9}});
+    EXPECT_EQ(found(tree, everything), (std::vector<std::uint32_t>{9}));
+    tree.clear();
+    EXPECT_TRUE(found(tree, everything).empty());
+    EXPECT_EQ(tree.size(), 0u);
+}
+
+}  // namespace
