@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <climits>
@@ -44,5 +45,16 @@ void LoadSystemModules(const std::string& dir) {
 }
 
 void UnloadModules() { grx::ModuleLoader::instance().unloadAll(); }
+
+void* LoadPart(const std::string& file, const char* entry) {
+    const std::string path = ExecutableDir() + "/" + file;
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* found = library ? dlsym(library, entry) : nullptr;
+    if (!found) {
+        const char* why = dlerror();  // names the file
+        ReportError("cannot load " + file + ": " + (why ? std::string(why) : path + " has no " + entry));
+    }
+    return found;
+}
 
 }  // namespace qvhost

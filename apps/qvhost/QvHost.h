@@ -70,6 +70,7 @@ class TerminalIo;
 void RunUntilQuit(TerminalIo& io);
 int DumpDrawing(const Options& options, std::ostream& out);
 int RenderDrawing(const Options& options);
+int ServeDrawing(const Options& options);
 
 // The dump lines of a drawing: model-space entities, then groups.
 void DumpDatabase(OdDbDatabase* db, std::ostream& out);
@@ -78,6 +79,11 @@ void DumpDatabase(OdDbDatabase* db, std::ostream& out);
 // empty); each one missing or failing is one line on standard error.
 void LoadSystemModules(const std::string& dir);
 void UnloadModules();
+
+// The entry of a part that only some forms need (the renderer, the web
+// server), a library file beside qvhost loaded when such a form runs; null
+// after one line on standard error when it cannot be loaded.
+void* LoadPart(const std::string& file, const char* entry);
 
 // What Tab offers at a terminal for the word being typed, given the line
 // before it: command names at the command prompt (and after HELP), the

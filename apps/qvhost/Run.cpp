@@ -20,6 +20,7 @@
 #include "oddb/OdDbFileFormat.h"
 #include "oddb/OdString.h"
 #include "render/DrawingRenderer.h"
+#include "serve/WebServer.h"
 
 namespace qvhost {
 namespace {
@@ -255,6 +256,8 @@ int DumpDrawing(const Options& o, std::ostream& out) {
 
 int RenderDrawing(const Options& o) {
     StdoutToStderr quiet;
+    auto render = reinterpret_cast<decltype(&qvrenderRenderDrawing)>(LoadPart("libqv_render.so", "qvrenderRenderDrawing"));
+    if (!render) return kExitFailed;
     if (!OpenSession(o)) return kExitUsage;
     qvrender::RenderOptions r;
     r.hasWindow = o.hasWindow;
@@ -262,13 +265,20 @@ int RenderDrawing(const Options& o) {
     r.windowMax = OdGePoint3d(o.window[2], o.window[3], 0);
     r.widthPixels = o.widthPixels;
     std::string error;
-    const bool ok = qvrender::RenderDrawing(ichost::HostDrawing::database(), o.output, r, error);
+    const bool ok = render(ichost::HostDrawing::database(), o.output, r, error);
     ShutDown();
     if (!ok) {
         ReportError(error);
         return kExitUsage;
     }
     return kExitOk;
+}
+
+int ServeDrawing(const Options& o) {
+    auto serve = reinterpret_cast<decltype(&qvhostServeDrawing)>(LoadPart("libqvhost_serve.so", "qvhostServeDrawing"));
+    if (!serve) return kExitFailed;
+    static const ServeCalls calls = {&OpenSession, &ShutDown, &DumpDatabase, &ReportError};
+    return serve(o, calls);
 }
 
 }  // namespace qvhost

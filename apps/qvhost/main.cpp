@@ -3,7 +3,6 @@
 #include <iostream>
 
 #include "QvHost.h"
-#include "serve/WebServer.h"
 
 int main(int argc, char** argv) {
     using namespace qvhost;

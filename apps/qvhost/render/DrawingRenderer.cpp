@@ -620,3 +620,8 @@ bool RenderDrawing(OdDbDatabase* db, const std::string& outputPath, const Render
 }
 
 }  // namespace qvrender
+
+extern "C" bool qvrenderRenderDrawing(OdDbDatabase* db, const std::string& outputPath,
+                                      const qvrender::RenderOptions& options, std::string& error) {
+    return qvrender::RenderDrawing(db, outputPath, options, error);
+}

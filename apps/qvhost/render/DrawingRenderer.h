@@ -30,3 +30,8 @@ bool RenderDrawing(OdDbDatabase* db, const std::string& outputPath, const Render
 void ColorIndexToRgb(int colorIndex, int rgb[3]);
 
 }  // namespace qvrender
+
+// RenderDrawing under a name qvhost finds when it loads the library
+// (libqv_render.so) for the form that draws.
+extern "C" bool qvrenderRenderDrawing(OdDbDatabase* db, const std::string& outputPath,
+                                      const qvrender::RenderOptions& options, std::string& error);

@@ -82,7 +82,7 @@ bool ParseWindow(const std::string& text, double w[4])
     return w[0] != w[2] && w[1] != w[3];
 }
 
-void AddRoutes(httplib::Server& server, qvserve::WebSession& web)
+void AddRoutes(httplib::Server& server, qvserve::WebSession& web, const ServeCalls& calls)
 {
     auto asset = [](const char* path) {
         return [path](const httplib::Request&, httplib::Response& res) {
@@ -144,9 +144,9 @@ void AddRoutes(httplib::Server& server, qvserve::WebSession& web)
         res.set_content(svg, "image/svg+xml");
     });
 
-    server.Get("/api/dump", [&web](const httplib::Request&, httplib::Response& res) {
+    server.Get("/api/dump", [&web, &calls](const httplib::Request&, httplib::Response& res) {
         std::ostringstream out;
-        if (!web.run([&] { DumpDatabase(ichost::HostDrawing::database(), out); }))
+        if (!web.run([&] { calls.dumpDatabase(ichost::HostDrawing::database(), out); }))
             return SendError(res, 503, "the session has ended");
         res.set_content(out.str(), "application/x-ndjson; charset=utf-8");
     });
@@ -199,7 +199,7 @@ void AddRoutes(httplib::Server& server, qvserve::WebSession& web)
 
 }  // namespace
 
-int ServeDrawing(const Options& options)
+int ServeDrawing(const Options& options, const ServeCalls& calls)
 {
     // Signals are taken by one thread that stops the server; every other
     // thread (the session's, the server's) has them blocked.
@@ -214,7 +214,7 @@ int ServeDrawing(const Options& options)
     std::atomic<bool> serving{false};
     std::promise<bool> started;
     std::thread session([&] {
-        const bool ok = OpenSession(options);
+        const bool ok = calls.openSession(options);
         started.set_value(ok);
         if (!ok) {
             web.finished();
@@ -222,7 +222,7 @@ int ServeDrawing(const Options& options)
         }
         ichost::session().setUserIo(&web);
         ichost::session().runCommandLoop();
-        ShutDown();
+        calls.shutDown();
         web.finished();
         // QUIT or EXIT typed on the page ends the server with the session.
         while (serving && !server.is_running())
@@ -236,7 +236,7 @@ int ServeDrawing(const Options& options)
 
     server.new_task_queue = [] { return new httplib::ThreadPool(1); };  // one request at a time
     server.set_payload_max_length(kMaxBody);
-    AddRoutes(server, web);
+    AddRoutes(server, web, calls);
     int port = options.port;
     bool bound = false;
     if (port == 0) {
@@ -252,7 +252,7 @@ int ServeDrawing(const Options& options)
     });
     int status = kExitOk;
     if (!bound) {
-        ReportError("serve: cannot listen on " + options.host + ":" + std::to_string(options.port));
+        calls.reportError("serve: cannot listen on " + options.host + ":" + std::to_string(options.port));
         status = kExitUsage;
     } else {
         const bool v6 = options.host.find(':') != std::string::npos;
@@ -270,3 +270,8 @@ int ServeDrawing(const Options& options)
 }
 
 }  // namespace qvhost
+
+extern "C" int qvhostServeDrawing(const qvhost::Options& options, const qvhost::ServeCalls& calls)
+{
+    return qvhost::ServeDrawing(options, calls);
+}
