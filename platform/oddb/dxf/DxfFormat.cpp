@@ -31,7 +31,31 @@ void readDxfFile(OdDbDatabase& db, const std::string& path) {
   }
 }
 
-void writeDxfFile(const OdDbDatabase& db, const std::string& path) { replaceFile(path, writeDxf(db)); }
+namespace {
+
+// A drawing straight into the temporary file of its save.
+class SaveFileOutput : public DxfOutput {
+public:
+  explicit SaveFileOutput(SaveFile& file) : file_(file) {}
+  void start(std::string_view header) override {
+    if (file_.size()) file_.clear();
+    put(header.data(), header.size());
+  }
+  void put(const char* data, size_t size) override { file_.write(data, size); }
+  void rewriteHeader(std::string_view header) override { file_.writeAt(0, header.data(), header.size()); }
+
+private:
+  SaveFile& file_;
+};
+
+}  // namespace
+
+void writeDxfFile(const OdDbDatabase& db, const std::string& path) {
+  replaceFile(path, [&db](SaveFile& file) {
+    SaveFileOutput out(file);
+    writeDxf(db, out);
+  });
+}
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "oddb/OdDb.h"
+#include "oddb/OdProgressMeter.h"
 #include "oddb/dxf/DxfIo.h"
 #include "oddb/dxf/DxfKeep.h"
 #include "oddb/dxf/DxfProxies.h"
@@ -16,6 +17,8 @@ namespace dxf {
 namespace {
 
 constexpr int kProxyClassBase = 500;
+// A save of this many entities shows its progress: about a file of kOdMeteredFileBytes.
+constexpr size_t kMeteredEntities = kOdMeteredFileBytes / 128;
 
 uint64_t hnd(OdDbObjectId id) { return id.isNull() ? 0 : static_cast<OdUInt64>(id.getHandle()); }
 uint64_t hnd(const OdDbObject* o) { return static_cast<OdUInt64>(o->handle()); }
@@ -42,9 +45,9 @@ public:
   Writer(const OdDbDatabase& db)
       : db_(db), codec_(TextCodec::forCodePage("ANSI_936")), kept_(findKeptFile(db) ? *findKeptFile(db) : none_) {}
 
-  std::string run() {
+  void run(DxfOutput& out) {
     try {
-      return write();
+      write(out);
     } catch (const UnstorableNumber& e) {
       // Saving it would give a file that does not read back.
       throw OdError(eInvalidInput, OdString::fromUtf8("Object " + formatHandle(current_) +
@@ -60,6 +63,9 @@ private:
   // The model space's extents, worked out once for the header and the viewport.
   int extentsKnown_ = -1;  // -1: not yet; 0: none a file can hold
   OdGeExtents3d extents_;
+  // The save's progress over the entities of the model and paper spaces.
+  OdProgressScope* meter_ = nullptr;
+  size_t entitiesDone_ = 0;
 
   bool savableExtents(const OdDbDatabase& db, OdGeExtents3d& ext) {
     if (extentsKnown_ < 0) extentsKnown_ = savableExtentsOf(db, extents_) ? 1 : 0;
@@ -67,10 +73,38 @@ private:
     return extentsKnown_ == 1;
   }
 
-  std::string write() {
-    TagWriter body(codec_);
+  void write(DxfOutput& out) {
+    const std::string first = headerText(firstExtraHandle());
+    out.start(first);
+    const std::string header = headerText(writeBody(out));
+    if (header.size() != first.size()) {
+      // $HANDSEED has more digits: the same again behind the header it has.
+      out.start(header);
+      writeBody(out);
+    } else if (header != first) {
+      out.rewriteHeader(header);
+    }
+  }
+
+  uint64_t firstExtraHandle() const { return std::max<uint64_t>(static_cast<OdUInt64>(db_.handseed()), 1); }
+
+  std::string headerText(uint64_t handseed) {
+    TagWriter head(codec_);
+    writeHeader(head, handseed);
+    return head.take();
+  }
+
+  // Everything after the header; answers the handle seed that follows the
+  // handles it gave out.
+  uint64_t writeBody(DxfOutput& out) {
+    struct Forward : ByteSink {
+      explicit Forward(DxfOutput& out) : out(out) {}
+      void put(const char* data, size_t size) override { out.put(data, size); }
+      DxfOutput& out;
+    } forward(out);
+    TagWriter body(codec_, &forward);
     WriteCtx c(db_, body);
-    c.setFirstExtraHandle(std::max<uint64_t>(static_cast<OdUInt64>(db_.handseed()), 1));
+    c.setFirstExtraHandle(firstExtraHandle());
     c.classes = collectClasses();
     // Blocks that erased dimensions leave behind go, unless the file gave them groups of their own.
     leftBlocks_ = OdDbDimension::blocksLeftByErased(&db_);
@@ -82,10 +116,8 @@ private:
     writeEntitiesSection(c);
     writeObjects(c);
     body.raw(0, "EOF");
-
-    TagWriter head(codec_);
-    writeHeader(head, c.nextExtraHandle());
-    return head.take() + body.take();
+    body.flush();
+    return c.nextExtraHandle();
   }
 
   // ---- HEADER
@@ -487,6 +519,7 @@ private:
 
   void writeBlockEntities(WriteCtx& c, const OdDbBlockTableRecord* btr) {
     for (OdDbObjectId id : btr->entityIds()) {
+      if (meter_) meter_->at(entitiesDone_++);
       if (id.isErased()) continue;
       OdDbEntityPtr e = openAs<OdDbEntity>(id);
       if (!e.isNull()) writeEntity(c, e.get(), hnd(btr));
@@ -496,10 +529,19 @@ private:
   void writeEntitiesSection(WriteCtx& c) {
     c.w.raw(0, "SECTION");
     c.w.raw(2, "ENTITIES");
+    std::vector<OdDbBlockTableRecordPtr> spaces;
+    size_t total = 0;
     for (OdDbObjectId space : {db_.getModelSpaceId(), db_.getPaperSpaceId()}) {
       OdDbBlockTableRecordPtr btr = openAs<OdDbBlockTableRecord>(space);
-      if (!btr.isNull()) writeBlockEntities(c, btr.get());
+      if (btr.isNull()) continue;
+      total += btr->entityIds().size();
+      spaces.push_back(btr);
     }
+    OdProgressScope meter("writing", total, kMeteredEntities);
+    meter_ = &meter;
+    entitiesDone_ = 0;
+    for (const OdDbBlockTableRecordPtr& btr : spaces) writeBlockEntities(c, btr.get());
+    meter_ = nullptr;
     c.w.raw(0, "ENDSEC");
   }
 
@@ -665,6 +707,17 @@ bool modelSpaceExtents(const OdDbDatabase& db, OdGeExtents3d& ext) {
   return any;
 }
 
-std::string writeDxf(const OdDbDatabase& db) { return Writer(db).run(); }
+void writeDxf(const OdDbDatabase& db, DxfOutput& out) { Writer(db).run(out); }
+
+std::string writeDxf(const OdDbDatabase& db) {
+  struct Text : DxfOutput {
+    void start(std::string_view header) override { text.assign(header); }
+    void put(const char* data, size_t size) override { text.append(data, size); }
+    void rewriteHeader(std::string_view header) override { text.replace(0, header.size(), header); }
+    std::string text;
+  } out;
+  writeDxf(db, out);
+  return std::move(out.text);
+}
 
 }  // namespace dxf

@@ -125,20 +125,21 @@ private:
   bool m_int = false, m_term = false;
 };
 
-bool writeAll(int fd, const std::string& data) {
-  // A big drawing goes out in pieces, so its progress can be shown.
-  constexpr size_t kPiece = 1u << 20;
-  OdProgressScope meter("writing", data.size(), kOdMeteredFileBytes);
-  size_t done = 0;
-  while (done < data.size()) {
-    meter.at(done);
-    const ssize_t n = ::write(fd, data.data() + done, std::min(kPiece, data.size() - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
+// Closes the temporary file however the save ends.
+struct OpenFile {
+  explicit OpenFile(int fd) : fd(fd) {}
+  ~OpenFile() {
+    if (fd >= 0) ::close(fd);
   }
-  return true;
-}
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  int close() {
+    const int r = ::close(fd);
+    fd = -1;
+    return r;
+  }
+  int fd;
+};
 
 }  // namespace
 
@@ -148,7 +149,41 @@ std::string temporaryPrefix(const std::string& path) {
   return "." + base + ".saving-";
 }
 
+void SaveFile::write(const char* data, size_t size) {
+  writeAt(size_, data, size);
+}
+
+void SaveFile::writeAt(uint64_t offset, const char* data, size_t size) {
+  while (size > 0) {
+    if (g_interrupted) fail(path_, "the save was interrupted", 0);
+    const ssize_t n = ::pwrite(fd_, data, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) fail(path_, "cannot write", n < 0 && errno ? errno : EIO);
+    data += n;
+    size -= static_cast<size_t>(n);
+    offset += static_cast<uint64_t>(n);
+    if (offset > size_) size_ = offset;
+  }
+}
+
+void SaveFile::clear() {
+  if (::ftruncate(fd_, 0) != 0) fail(path_, "cannot write", errno);
+  size_ = 0;
+}
+
 void replaceFile(const std::string& path, const std::string& data) {
+  replaceFile(path, [&data](SaveFile& file) {
+    // A big file goes out in pieces, so its progress can be shown.
+    constexpr size_t kPiece = 1u << 20;
+    OdProgressScope meter("writing", data.size(), kOdMeteredFileBytes);
+    for (size_t done = 0; done < data.size(); done += kPiece) {
+      meter.at(done);
+      file.write(data.data() + done, std::min(kPiece, data.size() - done));
+    }
+  });
+}
+
+void replaceFile(const std::string& path, const std::function<void(SaveFile&)>& fill) {
   std::string dir, base;
   splitPath(path, dir, base);
   struct stat old {};
@@ -160,13 +195,14 @@ void replaceFile(const std::string& path, const std::string& data) {
   removeStaleTemporaries(dir, prefix);
 
   SaveInProgress save;
-  const int fd = save.createTemporary(dir + "/" + prefix + std::to_string(::getpid()) + "-XXXXXX");
-  if (fd < 0) fail(path, "cannot write in its folder", errno);
+  OpenFile fd(save.createTemporary(dir + "/" + prefix + std::to_string(::getpid()) + "-XXXXXX"));
+  if (fd.fd < 0) fail(path, "cannot write in its folder", errno);
   mode_t mode;
   if (exists) {
     // Owner and group first: changing them may clear the mode's special bits.
     if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-      if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+      if (::fchown(fd.fd, old.st_uid, old.st_gid) != 0 &&
+          ::fchown(fd.fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
         // Not ours to give away: the file gets the saving user's.
       }
     }
@@ -176,19 +212,20 @@ void replaceFile(const std::string& path, const std::string& data) {
     ::umask(mask);
     mode = 0666 & ~mask;
   }
+  if (::fchmod(fd.fd, mode) != 0) fail(path, "cannot write", errno);
+  SaveFile file(path, fd.fd);
+  fill(file);
   // The first failure's reason is the one told.
   int err = 0;
   auto failed = [&err]() {
     err = errno ? errno : EIO;
     return false;
   };
-  bool ok = ::fchmod(fd, mode) == 0 || failed();
-  ok = ok && (writeAll(fd, data) || failed());
-  ok = ok && (::fsync(fd) == 0 || failed());
+  bool ok = ::fsync(fd.fd) == 0 || failed();
   struct stat written {};
-  ok = ok && (::fstat(fd, &written) == 0 || failed());
-  ok = ok && (static_cast<size_t>(written.st_size) == data.size() || (errno = EIO, failed()));
-  if (::close(fd) != 0 && ok) ok = failed();
+  ok = ok && (::fstat(fd.fd, &written) == 0 || failed());
+  ok = ok && (static_cast<uint64_t>(written.st_size) == file.size() || (errno = EIO, failed()));
+  if (fd.close() != 0 && ok) ok = failed();
   if (!ok) fail(path, "cannot write", err);
   if (save.interrupted()) fail(path, "the save was interrupted", 0);
   if (::rename(save.temporary(), path.c_str()) != 0) fail(path, "cannot write", errno);

@@ -350,6 +350,57 @@ TEST(DxfDatabase, SaveGoesThroughATemporaryFile) {
   rmdir(dir);
 }
 
+std::string slurpFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The header comes first but its $HANDSEED is known last: a save whose table
+// heads, blocks and viewport take the seed past a power of 16 gets a longer
+// header, and its file still holds the bytes of the text, with a seed above
+// every handle in it.
+TEST(DxfDatabase, SavedFilesHaveTheBytesOfTheTextWhateverTheHandleSeed) {
+  char dir[] = "/tmp/dxf_seed_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string path = std::string(dir) + "/drawing.dxf";
+  std::set<size_t> seedDigits;
+  for (uint64_t seed = 0xFF0; seed <= 0x1001; ++seed) {
+    OdDbDatabasePtr db = OdDbDatabase::createObject(true);
+    {
+      OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+      OdDbLinePtr l = OdDbLine::createObject();
+      l->setEndPoint(OdGePoint3d(1, 2, 0));
+      ms->appendOdDbEntity(l);
+    }
+    db->setHandseed(OdDbHandle(seed));
+    const std::string text = dxf::writeDxf(*db);
+    dxf::writeDxfFile(*db, path);
+    ASSERT_TRUE(slurpFile(path) == text) << std::hex << seed;
+    dxf::TagReader r(text);
+    dxf::Tag t;
+    uint64_t handseed = 0, highest = 0;
+    std::set<uint64_t> handles;
+    bool seedNext = false;
+    while (r.next(t)) {
+      const bool isSeed = seedNext;
+      if (isSeed) handseed = t.toHandle();
+      seedNext = t.is(9, "$HANDSEED");
+      if (!isSeed && (t.code == 5 || t.code == 105)) {
+        EXPECT_TRUE(handles.insert(t.toHandle()).second) << std::hex << seed << " " << t.toHandle();
+        highest = std::max(highest, t.toHandle());
+      }
+    }
+    EXPECT_GT(handseed, highest) << std::hex << seed;
+    seedDigits.insert(dxf::formatHandle(handseed).size());
+    EXPECT_NO_THROW(readText(text)) << std::hex << seed;
+  }
+  EXPECT_EQ(seedDigits, (std::set<size_t>{3, 4})) << "some seeds go past 0xFFF";
+  std::remove(path.c_str());
+  rmdir(dir);
+}
+
 TEST(DxfDatabase, ReadsWhatRealFilesContain) {
   // R12 without handles, tables or an OBJECTS section; an unknown section,
   // entity types this database does not hold, comments, CRLF line ends.

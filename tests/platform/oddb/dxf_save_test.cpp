@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <algorithm>
@@ -177,6 +178,33 @@ TEST(DxfSave, FailedSavesLeaveNoTemporaryFile) {
   ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
   EXPECT_THROW(dxf::writeDxfFile(*db, folder), OdError);
   EXPECT_EQ(dir.names(), std::vector<std::string>{"folder.dxf"});
+}
+
+// What the file is written by may fail half-way: the old file stays whole and
+// no temporary is left. Bytes rewritten in place and a file started over
+// come out as written last.
+TEST(DxfSave, AWriterThatFailsHalfWayLeavesTheOldFile) {
+  Folder dir;
+  const std::string path = dir.file("drawing.dxf");
+  put(path, "old", 0644);
+  EXPECT_THROW(dxf::replaceFile(path,
+                                [](dxf::SaveFile& file) {
+                                  file.write("partial", 7);
+                                  throw std::runtime_error("no more");
+                                }),
+               std::runtime_error);
+  EXPECT_EQ(slurp(path), "old");
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"drawing.dxf"});
+
+  dxf::replaceFile(path, [](dxf::SaveFile& file) {
+    file.write("first try", 9);
+    file.clear();
+    file.write("header body", 11);
+    file.writeAt(0, "HEAD", 4);
+    EXPECT_EQ(file.size(), 11u);
+  });
+  EXPECT_EQ(slurp(path), "HEADer body");
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"drawing.dxf"});
 }
 
 TEST(DxfSave, TheFileSizeLimitStopsTheWriteAndTheOldFileStays) {
