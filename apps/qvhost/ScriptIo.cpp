@@ -72,6 +72,11 @@ bool ScriptTextAsUtf8(const std::string& bytes, std::string& utf8, int& badLine)
 }
 
 bool ScriptIo::readLine(std::string& line) {
+    // The transcript is written out before a read that may wait for input
+    // (a pipe, the keyboard), not after every piece: a script read whole
+    // has its next line at hand.
+    std::streambuf* buffer = in_.rdbuf();
+    if (!buffer || buffer->in_avail() <= 0) std::cout.flush();
     if (!std::getline(in_, line))
         return false;
     if (first_ && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
@@ -81,6 +86,6 @@ bool ScriptIo::readLine(std::string& line) {
     return true;
 }
 
-void ScriptIo::write(const std::string& utf8) { std::cout << utf8 << std::flush; }
+void ScriptIo::write(const std::string& utf8) { std::cout << utf8; }
 
 }  // namespace qvhost

@@ -397,12 +397,16 @@ void CString::AppendFormat(LPCTSTR format, ...) {
 
 namespace {
 
+// Formatted into a buffer on the stack first: most texts fit, and only a
+// longer one is formatted a second time.
 std::string formatted(const char* format, va_list args) {
+    char small[256];
     va_list copy;
     va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, format, copy);
+    const int n = std::vsnprintf(small, sizeof small, format, copy);
     va_end(copy);
     if (n <= 0) return std::string();
+    if (static_cast<size_t>(n) < sizeof small) return std::string(small, static_cast<size_t>(n));
     std::string out(static_cast<size_t>(n) + 1, '\0');
     std::vsnprintf(&out[0], out.size(), format, args);
     out.resize(static_cast<size_t>(n));

@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cfloat>
 #include <climits>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
@@ -48,6 +49,14 @@ CString textOf(HWND h) {
 }
 
 void setText(HWND h, const CString& s) { ::SetWindowText(h, s); }
+
+// The text "%.*g" gives for value with digits significant digits.
+CString shortestOf(double value, int digits) {
+    char text[64];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::general, digits);
+    *r.ptr = 0;
+    return CString(text);
+}
 
 std::string trimmed(const CString& s) {
     std::string t = s.str();
@@ -138,9 +147,7 @@ void DDX_Text(CDataExchange* pDX, int id, double& value) {
         if (!parseDouble(textOf(h), v)) refuse(pDX, GBK("请输入一个数字。"));
         value = v;
     } else {
-        CString s;
-        s.Format("%.*g", DBL_DIG, value);
-        setText(h, s);
+        setText(h, shortestOf(value, DBL_DIG));
     }
 }
 
@@ -151,9 +158,7 @@ void DDX_Text(CDataExchange* pDX, int id, float& value) {
         if (!parseDouble(textOf(h), v) || v > FLT_MAX || v < -FLT_MAX) refuse(pDX, GBK("请输入一个数字。"));
         value = static_cast<float>(v);
     } else {
-        CString s;
-        s.Format("%.*g", FLT_DIG, static_cast<double>(value));
-        setText(h, s);
+        setText(h, shortestOf(static_cast<double>(value), FLT_DIG));
     }
 }
 

@@ -85,7 +85,9 @@ TEST_F(DialogExchangeTest, ACheckBoxTakesOnlyItsThreeStates) {
 
 TEST_F(DialogExchangeTest, DoublesShowTheShortestText) {
     const std::vector<std::pair<double, const char*>> cases = {
-        {8.0, "8"}, {2.5, "2.5"}, {0.1, "0.1"}, {-3.25, "-3.25"}, {1e-05, "1e-05"}, {123456.789, "123456.789"}};
+        {8.0, "8"}, {2.5, "2.5"}, {0.1, "0.1"}, {-3.25, "-3.25"}, {1e-05, "1e-05"}, {123456.789, "123456.789"},
+        {0.0001, "0.0001"}, {0.30000000000000004, "0.3"}, {1e15, "1e+15"}, {999999999999999.0, "999999999999999"},
+        {123456789012345678.0, "1.23456789012346e+17"}, {-0.0, "-0"}, {5e-324, "4.94065645841247e-324"}};
     for (const auto& c : cases) {
         CFieldsDlg dlg;
         dlg.m_height = c.first;

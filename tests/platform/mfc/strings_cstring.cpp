@@ -59,6 +59,8 @@ TEST(CStringGbk, PiecesAndEditsWorkOnGbkBytes) {
         {"Format with printf rules", [] { CString s; s.Format("%s=%.4f|%d|%5.1f|%-3s|", Utf8ToGbk("板宽").c_str(), 3000.0, -7, 2.25, "a"); return s; }, "板宽=3000.0000|-7|  2.2|a  |"},
         {"Format of its own text", [] { CString s = G("中"); s.Format("%s%s", (LPCTSTR)s, (LPCTSTR)s); return s; }, "中中"},
         {"AppendFormat", [] { CString s = G("n="); s.AppendFormat("%03d", 5); return s; }, "n=005"},
+        {"Format longer than a line", [] { CString s; s.Format("%0300d|%s", 7, "x"); return CString(s.Right(5)) + G("/") + CString(std::to_string(s.GetLength()).c_str()); }, "007|x/302"},
+        {"Format of its own long text", [] { CString s('a', 200); s.Format("%s%s", (LPCTSTR)s, (LPCTSTR)s); return CString(std::to_string(s.GetLength()).c_str()); }, "400"},
         {"Tokenize", [] {
              CString s = G("a,,中;b"), out;
              int at = 0;
