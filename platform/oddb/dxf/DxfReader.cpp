@@ -18,6 +18,15 @@
 #include "oddb/dxf/DxfProxies.h"
 #include "oddb/dxf/DxfXData.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_FRESH_RUNS 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_FRESH_RUNS 1
+#endif
+
 namespace dxf {
 
 namespace {
@@ -25,12 +34,6 @@ namespace {
 void warnOnStderr(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 void (*g_warningSink)(const std::string&) = warnOnStderr;
 
-
-uint64_t recordHandle(const Record& r) {
-  for (size_t i = 0; i < r.tags.size() && i < 4; ++i)
-    if (r.tags[i].code == 5 || r.tags[i].code == 105) return r.tags[i].toHandle();
-  return 0;
-}
 
 bool isNamed(const Record& r, std::string_view type) { return r.type == type; }
 
@@ -56,8 +59,8 @@ OdGePoint3d pointOf(const std::vector<Tag>& v) {
 
 class Reader {
 public:
-  Reader(OdDbDatabase& db, const Structure& s)
-      : s_(s), c_(db, s.codec()), db_(db), out_(TextCodec::forCodePage("ANSI_936")), kept_(keptFile(db)) {
+  Reader(OdDbDatabase& db, const Structure& s, std::string_view data)
+      : s_(s), data_(data), c_(db, s.codec()), db_(db), out_(TextCodec::forCodePage("ANSI_936")), kept_(keptFile(db)) {
     sameCodec_ = !c_.codec.isUtf8() && c_.codec.codePageName() == out_.codePageName();
   }
 
@@ -71,8 +74,10 @@ public:
     uint64_t maxHandle = 0;
     size_t records = 0;
     for (const Section& sec : s_.sections) {
-      records += sec.records.size();
+      records += sec.records.size() + sec.later.records;
       for (const Record& r : sec.records) maxHandle = std::max(maxHandle, recordHandle(r));
+      if (sec.later.badHandle) sec.later.firstBadHandle.toHandle();  // throws as recordHandle does
+      maxHandle = std::max(maxHandle, sec.later.maxHandle);
     }
     // About one object per record: the handle maps grow once, not step by step.
     c_.reserveHandles(records);
@@ -93,7 +98,18 @@ public:
     if (const Section* sec = s_.find("BLOCKS")) readBlocks(*sec);
     if (const Section* sec = s_.find("ENTITIES")) {
       OdDbBlockTableRecordPtr ms = modelSpace();
-      readEntities(*sec, 0, sec->records.size(), ms.get(), true);
+      if (sec->deferred) {
+        RecordRuns runs(data_, *sec);
+        std::vector<Record> recs;
+        std::vector<Tag> tags;
+        while (runs.next(recs, tags)) {
+          readEntities(recs, 0, recs.size(), ms.get(), true);
+          freshRun(recs, tags);
+        }
+      } else {
+        readEntities(sec->records, 0, sec->records.size(), ms.get(), true);
+      }
+      paperSpace_ = nullptr;
     }
     if (const Section* sec = s_.find("OBJECTS")) readObjects(*sec);
 
@@ -526,23 +542,35 @@ private:
       KeptFile::BlockEnds& ends = kept_.blocks[static_cast<OdUInt64>(id.getHandle())];
       ends.begin = recordHandle(head);
       if (end < recs.size() && isNamed(recs[end], "ENDBLK")) ends.end = recordHandle(recs[end]);
-      readEntities(sec, i + 1, end, btr.get(), false);
+      readEntities(recs, i + 1, end, btr.get(), false);
       i = end;
     }
   }
 
-  // Records [from, to) of a section into a block.
-  void readEntities(const Section& sec, size_t from, size_t to, OdDbBlockTableRecord* btr, bool layoutSection) {
-    const auto& recs = sec.records;
-    OdDbBlockTableRecordPtr paper;
+  // The arrays of a run are given back and made anew in the sanitizer
+  // builds, so that nothing can go on pointing into the run before.
+  static void freshRun(std::vector<Record>& recs, std::vector<Tag>& tags) {
+#if defined(QV_FRESH_RUNS)
+    std::vector<Record>().swap(recs);
+    std::vector<Tag>().swap(tags);
+#else
+    (void)recs;
+    (void)tags;
+#endif
+  }
+
+  // Records [from, to) into a block; in the layout section (ENTITIES) those
+  // marked for paper space go there.
+  void readEntities(const std::vector<Record>& recs, size_t from, size_t to, OdDbBlockTableRecord* btr,
+                    bool layoutSection) {
     for (size_t i = from; i < to; ++i) {
       const Record& r = recs[i];
       OdDbBlockTableRecord* owner = btr;
       if (layoutSection) {
         const Tag* ps = r.find(67);
         if (ps && ps->toInt() == 1) {
-          if (paper.isNull()) paper = db_.getPaperSpaceId().safeOpenObject(OdDb::kForWrite);
-          owner = paper.get();
+          if (paperSpace_.isNull()) paperSpace_ = db_.getPaperSpaceId().safeOpenObject(OdDb::kForWrite);
+          owner = paperSpace_.get();
         }
       }
       if (r.type == "ACAD_PROXY_ENTITY") {
@@ -801,6 +829,9 @@ private:
   }
 
   const Structure& s_;
+  std::string_view data_;  // the file s_ was split from
+  // The paper space while the ENTITIES section puts entities there.
+  OdDbBlockTableRecordPtr paperSpace_;
   ReadCtx c_;
   OdDbDatabase& db_;
   TextCodec out_;
@@ -906,7 +937,9 @@ void ReadCtx::regApp(const std::wstring& name) {
 void setReadWarningSink(void (*sink)(const std::string& line)) { g_warningSink = sink; }
 
 void readDxf(OdDbDatabase& db, std::string_view data) {
-  Structure s = parseStructure(data);
+  // The entities, most of a drawing, are read a run of records at a time
+  // rather than split into tags all at once.
+  Structure s = parseStructure(data, "ENTITIES");
   // What a file brings is no step to undo.
   const bool undoWasOff = db.isUndoRecordingDisabled();
   db.disableUndoRecording(true);
@@ -915,7 +948,7 @@ void readDxf(OdDbDatabase& db, std::string_view data) {
     bool off;
     ~Restore() { db.disableUndoRecording(off); }
   } restore{db, undoWasOff};
-  Reader r(db, s);
+  Reader r(db, s, data);
   r.run();
 }
 

@@ -1,5 +1,7 @@
 #include "oddb/dxf/DxfStructure.h"
 
+#include <algorithm>
+
 #include "oddb/OdProgressMeter.h"
 
 namespace dxf {
@@ -14,7 +16,29 @@ bool nextTag(TagReader& r, Tag& t) {
   return false;
 }
 
+bool isHandleCode(int code) { return code == 5 || code == 105; }
+
+// Records that belong to the record before them.
+bool belongsToPrevious(std::string_view type) { return type == "VERTEX" || type == "ATTRIB" || type == "SEQEND"; }
+
+// What recordHandle finds, gathered while a deferred section is split.
+void noteHandle(Section::Deferred& d, const Tag& t) {
+  uint64_t h = 0;
+  if (parseHandle(t.value, h)) {
+    d.maxHandle = std::max(d.maxHandle, h);
+  } else if (!d.badHandle) {
+    d.badHandle = true;
+    d.firstBadHandle = t;
+  }
+}
+
 }  // namespace
+
+uint64_t recordHandle(const Record& r) {
+  for (size_t i = 0; i < r.tags.size() && i < 4; ++i)
+    if (isHandleCode(r.tags[i].code)) return r.tags[i].toHandle();
+  return 0;
+}
 
 const Tag* Record::find(int code) const {
   for (const Tag& t : tags)
@@ -45,7 +69,7 @@ TextCodec Structure::codec() const {
   return TextCodec();
 }
 
-Structure parseStructure(std::string_view data) {
+Structure parseStructure(std::string_view data, std::string_view deferred) {
   if (data.substr(0, 18) == "AutoCAD Binary DXF")
     throw DxfError("Binary DXF files are not read; save the drawing as text DXF", 1);
   Structure s;
@@ -76,10 +100,17 @@ Structure parseStructure(std::string_view data) {
     Section sec;
     sec.name = t.trimmed();
     sec.line = sectionLine;
+    sec.deferred = !deferred.empty() && sec.name == deferred;
     bool closed = false;
     looseCount = 0;
     run = &looseCount;
-    while (nextTag(r, t)) {
+    // Of a deferred section's record: its tags so far, and whether its handle is found.
+    size_t recordTags = 0;
+    bool handleFound = true;
+    for (;;) {
+      const size_t at = r.position();
+      const int linesBefore = r.line();
+      if (!nextTag(r, t)) break;
       if (t.code == 0) {
         std::string_view type = t.trimmed();
         if (type == "ENDSEC") {
@@ -88,9 +119,24 @@ Structure parseStructure(std::string_view data) {
         }
         if (type == "SECTION" || type == "EOF")
           throw DxfError("Section " + std::string(sec.name) + " not closed by ENDSEC", t.line);
+        if (sec.deferred) {
+          if (sec.later.records++ == 0) {
+            sec.later.at = at;
+            sec.later.line = linesBefore;
+          }
+          recordTags = 0;
+          handleFound = false;
+          continue;
+        }
         sec.records.push_back(Record{type, t.line, {}});
         recordCounts.push_back(0);
         run = &recordCounts.back();
+      } else if (sec.deferred) {
+        if (!handleFound && recordTags < 4 && isHandleCode(t.code)) {
+          noteHandle(sec.later, t);
+          handleFound = true;
+        }
+        ++recordTags;
       } else {
         s.tags.push_back(t);
         ++*run;
@@ -115,6 +161,46 @@ Structure parseStructure(std::string_view data) {
     }
   }
   return s;
+}
+
+RecordRuns::RecordRuns(std::string_view data, const Section& section) : reader_(data) {
+  done_ = !section.deferred || section.later.records == 0;
+  if (done_) return;
+  reader_.seek(section.later.at, section.later.line);
+  // The first record's 0 group; the splitting has seen that it is there.
+  nextTag(reader_, head_);
+}
+
+bool RecordRuns::next(std::vector<Record>& records, std::vector<Tag>& tags) {
+  // About this many tags a run: the arrays stay small and in the cache.
+  constexpr size_t kRunTags = 4096;
+  records.clear();
+  tags.clear();
+  if (done_) return false;
+  std::vector<size_t> counts;
+  Tag t;
+  for (;;) {
+    records.push_back(Record{head_.trimmed(), head_.line, {}});
+    counts.push_back(0);
+    // The section is whole: the splitting has read it to its ENDSEC.
+    bool more = false;
+    while ((more = nextTag(reader_, t)) && t.code != 0) {
+      tags.push_back(t);
+      ++counts.back();
+    }
+    if (!more || t.trimmed() == "ENDSEC") {
+      done_ = true;
+      break;
+    }
+    head_ = t;
+    if (tags.size() >= kRunTags && !belongsToPrevious(head_.trimmed())) break;
+  }
+  const Tag* at = tags.data();
+  for (size_t i = 0; i < records.size(); ++i) {
+    records[i].tags = TagSpan(at, counts[i]);
+    at += counts[i];
+  }
+  return true;
 }
 
 }  // namespace dxf

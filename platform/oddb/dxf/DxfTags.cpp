@@ -305,11 +305,30 @@ bool TagReader::next(Tag& tag) {
   const char* const data = data_.data();
   const char* const end = data + data_.size();
   const char* p = data + pos_;
-  while (p < end && *p == ' ') ++p;
-  const char* const digits = p;
   int code = 0;
-  while (p < end && p - digits < 4 && static_cast<unsigned>(*p - '0') < 10) code = code * 10 + (*p++ - '0');
-  if (p != digits && p < end && code <= 1071) {
+  bool plain = false;
+  // Most code lines are three characters wide ("  0", " 10", "330").
+  if (end - p >= 4 && p[3] == '\n') {
+    const unsigned d0 = static_cast<unsigned>(p[0] - '0'), d1 = static_cast<unsigned>(p[1] - '0'),
+                   d2 = static_cast<unsigned>(p[2] - '0');
+    if (d2 < 10) {
+      if (d1 < 10 && (d0 < 10 || p[0] == ' ')) {
+        code = static_cast<int>((d0 < 10 ? d0 * 100 : 0) + d1 * 10 + d2);
+        plain = true;
+      } else if (p[1] == ' ' && p[0] == ' ') {
+        code = static_cast<int>(d2);
+        plain = true;
+      }
+    }
+    if (plain) p += 3;
+  }
+  if (!plain) {
+    while (p < end && *p == ' ') ++p;
+    const char* const digits = p;
+    while (p < end && p - digits < 4 && static_cast<unsigned>(*p - '0') < 10) code = code * 10 + (*p++ - '0');
+    plain = p != digits && p < end && code <= 1071;
+  }
+  if (plain) {
     if (*p == '\r' && p + 1 < end && p[1] == '\n') ++p;
     if (*p == '\n') {
       const int codeLine = ++line_;

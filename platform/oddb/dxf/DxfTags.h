@@ -100,6 +100,12 @@ public:
   int line() const { return line_; }
   // Bytes of the data read so far.
   size_t position() const { return pos_; }
+  // Goes on from a place read before: its byte and the lines before it.
+  void seek(size_t position, int line) {
+    pos_ = position;
+    line_ = line;
+    hasPushed_ = false;
+  }
 
 private:
   bool readLine(std::string_view& out);

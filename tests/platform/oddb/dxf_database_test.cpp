@@ -296,6 +296,48 @@ TEST(DxfDatabase, BrokenFileFailsWithTheLineAndLeavesTheDrawing) {
   rmdir(dir);
 }
 
+// Objects the reading makes take handles above every handle of the file,
+// those of the entities included; a handle that is none is reported where
+// it stands in the file, whichever section holds it.
+TEST(DxfDatabase, EntityHandlesRaiseTheSeedAndTheirErrorsComeInFileOrder) {
+  const std::string lines = "  0\nSECTION\n  2\nENTITIES\n"
+                            "  0\nLINE\n  5\n30\n  8\nNEW\n 10\n0.0\n 11\n1.0\n"
+                            "  0\nLINE\n  5\n40\n  8\n0\n 10\n0.0\n 11\n2.0\n"
+                            "  0\nENDSEC\n";
+  OdDbDatabasePtr db = readText(lines + "  0\nEOF\n");
+  std::vector<OdDbEntityPtr> ents = modelSpace(*db);
+  ASSERT_EQ(ents.size(), 2u);
+  EXPECT_EQ(static_cast<OdUInt64>(ents[0]->handle()), 0x30u);
+  EXPECT_EQ(static_cast<OdUInt64>(ents[1]->handle()), 0x40u);
+  OdDbSymbolTablePtr layers = db->getLayerTableId().safeOpenObject();
+  ASSERT_FALSE(layers->getAt(L"NEW").isNull());
+  EXPECT_GT(static_cast<OdUInt64>(layers->getAt(L"NEW").getHandle()), 0x40u);
+
+  struct Case {
+    const char* name;
+    std::string text;
+    int line;
+  };
+  const std::string badBlock = "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  5\nQQ\n  2\nB\n  0\nENDBLK\n  0\nENDSEC\n";
+  const std::string badLine = "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  5\nRR\n  0\nENDSEC\n";
+  const std::string badObject = "  0\nSECTION\n  2\nOBJECTS\n  0\nXRECORD\n  5\nSS\n  0\nENDSEC\n";
+  const std::vector<Case> cases = {
+      {"an entity", badLine + "  0\nEOF\n", 8},
+      {"a block before the entity", badBlock + badLine + "  0\nEOF\n", 8},
+      {"an entity before an object", badLine + badObject + "  0\nEOF\n", 8},
+      {"an object after good entities", lines + badObject + "  0\nEOF\n", 34},
+  };
+  for (const Case& c : cases) {
+    try {
+      readText(c.text);
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const dxf::DxfError& e) {
+      EXPECT_EQ(e.line(), c.line) << c.name << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find("Invalid handle"), std::string::npos) << c.name << ": " << e.what();
+    }
+  }
+}
+
 TEST(DxfDatabase, EveryTruncationFailsCleanly) {
   LabelClass label;
   OdDbDatabasePtr src = OdDbDatabase::createObject(true);
