@@ -9,6 +9,7 @@
 #include <boost/geometry/geometries/point.hpp>
 #include <boost/geometry/index/rtree.hpp>
 #include <cmath>
+#include <unordered_map>
 
 #include "host/Session.h"
 #include "host/impl/PackedBoxTree.h"
@@ -107,7 +108,7 @@ public:
                 refresh(slot);
             }
         dirty_.clear();
-        if (changed_.size() + dropped_ > 256 + packed_.size() / 4)
+        if (changedBoxes_.size() + dropped_ > 256 + packed_.size() / 4)
             pack();
         const PackedBoxTree::Box b{box.min_corner().get<0>(), box.min_corner().get<1>(), box.max_corner().get<0>(),
                                    box.max_corner().get<1>()};
@@ -156,7 +157,6 @@ private:
         modelSpace_ = OdDbObjectId();
         built_ = false;
         ids_.clear();
-        boxes_.clear();
         where_.clear();
         unboundedFlag_.clear();
         unbounded_.clear();
@@ -167,6 +167,7 @@ private:
         references_.clear();
         packed_.clear();
         changed_.clear();
+        changedBoxes_.clear();
         dropped_ = 0;
         referencesDirty_ = false;
         openReadAt_ = ~OdUInt64(0);
@@ -176,7 +177,6 @@ private:
     {
         const std::uint32_t slot = static_cast<std::uint32_t>(ids_.size());
         ids_.push_back(id);
-        boxes_.emplace_back();
         where_.push_back(kNowhere);
         unboundedFlag_.push_back(0);
         dirtyFlag_.push_back(0);
@@ -259,10 +259,13 @@ private:
     }
     void refresh(std::uint32_t slot)
     {
-        if (where_[slot] == kChanged)
-            changed_.remove(RValue(boxes_[slot], slot));
-        else if (where_[slot] == kPacked)
+        if (where_[slot] == kChanged) {
+            auto old = changedBoxes_.find(slot);
+            changed_.remove(RValue(old->second, slot));
+            changedBoxes_.erase(old);
+        } else if (where_[slot] == kPacked) {
             ++dropped_;
+        }
         where_[slot] = kNowhere;
         if (unboundedFlag_[slot])
             unboundedFlag_[slot] = 2;   // listed still; dropped unless noted again
@@ -270,14 +273,16 @@ private:
         if (id.isErased())
             return;
         LookAt look(id);
-        if (boxFor(slot, look.entity())) {
-            changed_.insert(RValue(boxes_[slot], slot));
+        RBox box;
+        if (boxFor(slot, look.entity(), box)) {
+            changed_.insert(RValue(box, slot));
+            changedBoxes_.emplace(slot, box);
             where_[slot] = kChanged;
         }
     }
-    // Sets the slot's box; false when it has none (a line without end is
+    // The entity's box; false when it has none (a line without end is
     // listed beside the tree instead).
-    bool boxFor(std::uint32_t slot, const OdDbEntity* e)
+    bool boxFor(std::uint32_t slot, const OdDbEntity* e, RBox& box)
     {
         OdGeExtents3d ext;
         if (!e)
@@ -288,26 +293,28 @@ private:
         }
         if (!ext.isValidExtents())
             return false;
-        boxes_[slot] = RBox(RPoint(ext.minPoint().x, ext.minPoint().y), RPoint(ext.maxPoint().x, ext.maxPoint().y));
+        box = RBox(RPoint(ext.minPoint().x, ext.minPoint().y), RPoint(ext.maxPoint().x, ext.maxPoint().y));
         return true;
     }
     // Packs every box there is, the changed ones with the rest.
     void pack()
     {
         std::vector<PackedBoxTree::Item> items;
-        items.reserve(packed_.size() + changed_.size());
-        for (std::uint32_t slot = 0; slot < where_.size(); ++slot)
-            if (where_[slot] != kNowhere) {
-                items.push_back(packedItem(slot));
-                where_[slot] = kPacked;
-            }
-        packed_.build(items);
+        items.reserve(packed_.size() - dropped_ + changedBoxes_.size());
+        for (const PackedBoxTree::Item& it : packed_.items())
+            if (where_[it.value] == kPacked)
+                items.push_back(it);
+        for (const auto& changed : changedBoxes_) {
+            items.push_back(packedItem(changed.first, changed.second));
+            where_[changed.first] = kPacked;
+        }
+        packed_.build(std::move(items));
         changed_.clear();
+        changedBoxes_.clear();
         dropped_ = 0;
     }
-    PackedBoxTree::Item packedItem(std::uint32_t slot) const
+    static PackedBoxTree::Item packedItem(std::uint32_t slot, const RBox& b)
     {
-        const RBox& b = boxes_[slot];
         return PackedBoxTree::Item{{b.min_corner().get<0>(), b.min_corner().get<1>(), b.max_corner().get<0>(), b.max_corner().get<1>()},
                                    slot};
     }
@@ -318,9 +325,14 @@ private:
         attach(db);
         std::vector<PackedBoxTree::Item> items;
         if (const OdDbObjectIdArray* ids = modelSpaceIds(db)) {
+            // Room for the drawing to grow a while without moving the slots.
+            const std::size_t room = ids->size() + ids->size() / 8 + 64;
             items.reserve(ids->size());
-            ids_.reserve(ids->size());
-            boxes_.reserve(ids->size());
+            ids_.reserve(room);
+            where_.reserve(room);
+            unboundedFlag_.reserve(room);
+            dirtyFlag_.reserve(room);
+            openFlag_.reserve(room);
             for (unsigned i = 0; i < ids->size(); ++i) {
                 const OdDbObjectId id = (*ids)[i];
                 const std::uint32_t slot = addSlot(id);   // erased ones too, for their place in the order
@@ -335,13 +347,14 @@ private:
                 const OdDbEntity* e = look.entity();
                 if (OdDbBlockReference::cast(e))
                     references_.push_back(slot);
-                if (boxFor(slot, e)) {
-                    items.push_back(packedItem(slot));
+                RBox box;
+                if (boxFor(slot, e, box)) {
+                    items.push_back(packedItem(slot, box));
                     where_[slot] = kPacked;
                 }
             }
         }
-        packed_.build(items);
+        packed_.build(std::move(items));
         built_ = true;
     }
 
@@ -352,13 +365,13 @@ private:
     OdUInt64 openReadAt_ = ~OdUInt64(0);   // the drawing's write count when open_ was last read
     std::uint64_t changes_ = 0;
     std::vector<OdDbObjectId> ids_;       // slot: entity, in drawing order
-    std::vector<RBox> boxes_;             // slot: its box
     std::vector<char> where_;             // slot: kNowhere, kPacked or kChanged
     std::vector<char> dirtyFlag_, openFlag_;
     std::vector<char> unboundedFlag_;     // slot: 1 listed in unbounded_, 2 listed but to go
     std::vector<std::uint32_t> dirty_, open_, references_, unbounded_;
     PackedBoxTree packed_;
     bgi::rtree<RValue, bgi::quadratic<16>> changed_;   // boxes that changed since the packing
+    std::unordered_map<std::uint32_t, RBox> changedBoxes_;   // the same, by slot
     std::size_t dropped_ = 0;             // packed boxes that changed since
 };
 

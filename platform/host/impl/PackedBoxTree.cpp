@@ -62,20 +62,20 @@ std::uint32_t gridCell(double t, double lo, double hi)
 
 void PackedBoxTree::clear()
 {
-    boxes_.clear();
-    values_.clear();
-    levelEnds_.clear();
-    items_ = 0;
+    items_.clear();
+    nodes_.clear();
+    lowestLevelEnd_ = 0;
 }
 
-void PackedBoxTree::build(const std::vector<Item>& items)
+void PackedBoxTree::build(std::vector<Item>&& items)
 {
     clear();
-    const std::size_t n = items.size();
-    if (n == 0)
+    items_ = std::move(items);
+    const std::size_t n = items_.size();
+    if (n <= 1)
         return;
     double lox = HUGE_VAL, loy = HUGE_VAL, hix = -HUGE_VAL, hiy = -HUGE_VAL;
-    for (const Item& it : items) {
+    for (const Item& it : items_) {
         const double cx = it.box.minX / 2 + it.box.maxX / 2, cy = it.box.minY / 2 + it.box.maxY / 2;
         lox = std::min(lox, cx);
         hix = std::max(hix, cx);
@@ -85,50 +85,57 @@ void PackedBoxTree::build(const std::vector<Item>& items)
     // Key in the high half, the item's position in the low half.
     std::vector<std::uint64_t> order(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const Box& b = items[i].box;
+        const Box& b = items_[i].box;
         const std::uint32_t key = hilbertIndex(gridCell(b.minX / 2 + b.maxX / 2, lox, hix), gridCell(b.minY / 2 + b.maxY / 2, loy, hiy));
         order[i] = (static_cast<std::uint64_t>(key) << 32) | i;
     }
     std::sort(order.begin(), order.end());
-    std::size_t total = n, level = n;
-    while (level > 1) {
+    // Items into that order in place, cycle by cycle (a placed one's entry
+    // is marked with the top bit).
+    constexpr std::uint64_t kPlaced = std::uint64_t(1) << 63;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (order[i] & kPlaced)
+            continue;
+        const Item first = items_[i];
+        std::size_t at = i;
+        for (;;) {
+            const std::size_t from = static_cast<std::uint32_t>(order[at]);
+            order[at] |= kPlaced;
+            if (from == i) {
+                items_[at] = first;
+                break;
+            }
+            items_[at] = items_[from];
+            at = from;
+        }
+    }
+    std::size_t total = 0;
+    for (std::size_t level = n; level > 1;) {
         level = (level + kNodeSize - 1) / kNodeSize;
         total += level;
     }
-    boxes_.reserve(total);
-    values_.reserve(total);
-    for (std::uint64_t o : order) {
-        const Item& it = items[static_cast<std::uint32_t>(o)];
-        boxes_.push_back(it.box);
-        values_.push_back(it.value);
-    }
-    items_ = static_cast<std::uint32_t>(n);
-    levelEnds_.push_back(items_);
-    std::uint32_t start = 0, end = items_;
-    while (end - start > 1) {
-        for (std::uint32_t i = start; i < end; i += kNodeSize) {
-            Box b = boxes_[i];
-            for (std::uint32_t j = i + 1; j < std::min(end, i + kNodeSize); ++j) {
-                b.minX = std::min(b.minX, boxes_[j].minX);
-                b.minY = std::min(b.minY, boxes_[j].minY);
-                b.maxX = std::max(b.maxX, boxes_[j].maxX);
-                b.maxY = std::max(b.maxY, boxes_[j].maxY);
+    nodes_.reserve(total);
+    auto group = [this](std::uint32_t first, std::uint32_t end, const auto& boxOf) {
+        for (std::uint32_t i = first; i < end; i += kNodeSize) {
+            const std::uint32_t last = std::min(end, i + kNodeSize);
+            Box b = boxOf(i);
+            for (std::uint32_t j = i + 1; j < last; ++j) {
+                const Box& c = boxOf(j);
+                b.minX = std::min(b.minX, c.minX);
+                b.minY = std::min(b.minY, c.minY);
+                b.maxX = std::max(b.maxX, c.maxX);
+                b.maxY = std::max(b.maxY, c.maxY);
             }
-            boxes_.push_back(b);
-            values_.push_back(i);
+            nodes_.push_back(Node{b, i, last});
         }
+    };
+    group(0, static_cast<std::uint32_t>(n), [this](std::uint32_t i) -> const Box& { return items_[i].box; });
+    lowestLevelEnd_ = static_cast<std::uint32_t>(nodes_.size());
+    for (std::uint32_t start = 0, end = lowestLevelEnd_; end - start > 1;) {
+        group(start, end, [this](std::uint32_t i) -> const Box& { return nodes_[i].box; });
         start = end;
-        end = static_cast<std::uint32_t>(boxes_.size());
-        levelEnds_.push_back(end);
+        end = static_cast<std::uint32_t>(nodes_.size());
     }
-}
-
-std::uint32_t PackedBoxTree::childEnd(std::uint32_t first) const
-{
-    for (std::uint32_t levelEnd : levelEnds_)
-        if (first < levelEnd)
-            return std::min(levelEnd, first + kNodeSize);
-    return first;
 }
 
 }  // namespace ichost

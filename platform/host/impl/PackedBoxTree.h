@@ -17,48 +17,53 @@ public:
         std::uint32_t value;
     };
 
-    // Replaces the tree's content with items (their order does not matter).
-    void build(const std::vector<Item>& items);
+    // Replaces the tree's content with items (their order does not matter);
+    // the tree keeps their storage.
+    void build(std::vector<Item>&& items);
     void clear();
-    std::size_t size() const { return items_; }
+    std::size_t size() const { return items_.size(); }
+    // The items, in the tree's order.
+    const std::vector<Item>& items() const { return items_; }
 
     // Calls found(value) for every item whose box meets box (edges included),
     // in no particular order.
     template <class Found>
     void query(const Box& box, Found&& found) const
     {
-        if (boxes_.empty())
+        if (nodes_.empty()) {
+            for (const Item& it : items_)   // one item, or none
+                if (it.box.meets(box))
+                    found(it.value);
             return;
+        }
         std::uint32_t stack[kNodeSize * 10];   // 15 siblings wait per level at most
         int depth = 0;
-        stack[depth++] = static_cast<std::uint32_t>(boxes_.size() - 1);   // the root
+        stack[depth++] = static_cast<std::uint32_t>(nodes_.size() - 1);   // the root
         while (depth > 0) {
-            const std::uint32_t node = stack[--depth];
-            const std::uint32_t first = node < items_ ? node : values_[node];
-            const std::uint32_t end = node < items_ ? node + 1 : childEnd(first);
-            const bool leaves = first < items_;
-            for (std::uint32_t i = first; i < end; ++i)
-                if (boxes_[i].meets(box)) {
-                    if (leaves)
-                        found(values_[i]);
-                    else
+            const std::uint32_t at = stack[--depth];
+            const Node& n = nodes_[at];
+            if (at < lowestLevelEnd_) {
+                for (std::uint32_t i = n.first; i < n.end; ++i)
+                    if (items_[i].box.meets(box))
+                        found(items_[i].value);
+            } else {
+                for (std::uint32_t i = n.first; i < n.end; ++i)
+                    if (nodes_[i].box.meets(box))
                         stack[depth++] = i;
-                }
+            }
         }
     }
 
 private:
     static constexpr std::uint32_t kNodeSize = 16;
+    struct Node {
+        Box box;
+        std::uint32_t first, end;   // its children: items for the lowest level, nodes above
+    };
 
-    // The end of the group of children that starts at first.
-    std::uint32_t childEnd(std::uint32_t first) const;
-
-    // Items first, then each level of nodes up to the root; a node's value
-    // is the position of its first child.
-    std::vector<Box> boxes_;
-    std::vector<std::uint32_t> values_;
-    std::vector<std::uint32_t> levelEnds_;   // where each level ends in boxes_
-    std::uint32_t items_ = 0;
+    std::vector<Item> items_;
+    std::vector<Node> nodes_;          // the lowest level first, the root last
+    std::uint32_t lowestLevelEnd_ = 0;   // nodes before it hold items
 };
 
 }  // namespace ichost

@@ -50,7 +50,7 @@ TEST(PackedBoxTree, AnswersWhatAScanAnswers)
             items.push_back({{x, y, x + w, y + h}, static_cast<std::uint32_t>(i * 3 + 1)});
         }
         PackedBoxTree tree;
-        tree.build(items);
+        tree.build(std::vector<PackedBoxTree::Item>(items));
         EXPECT_EQ(tree.size(), c.count);
         for (int k = 0; k < 200; ++k) {
             const double x = at(rng), y = at(rng), s = len(rng) * 4 + (k % 3 == 0 ? c.extent / 10 : 0);
@@ -83,12 +83,14 @@ TEST(PackedBoxTree, EmptyOddAndRebuilt)
         {{-HUGE_VAL, 0, HUGE_VAL, 0}, 3},
         {{0, 0, 0, 0}, 4},
     };
-    tree.build(odd);
+    tree.build(std::vector<PackedBoxTree::Item>(odd));
     EXPECT_EQ(found(tree, everything), (std::vector<std::uint32_t>{1, 2, 3, 4}));
     EXPECT_EQ(found(tree, Box{-1, -1, 1, 1}), (std::vector<std::uint32_t>{3, 4}));
     EXPECT_EQ(found(tree, Box{1e308, 1e308, HUGE_VAL, HUGE_VAL}), (std::vector<std::uint32_t>{2}));
     // Building again replaces what was there.
     tree.build({{{5, 5, 6, 6}, 9}});
+    ASSERT_EQ(tree.items().size(), 1u);
+    EXPECT_EQ(tree.items()[0].value, 9u);
     EXPECT_EQ(found(tree, everything), (std::vector<std::uint32_t>{9}));
     tree.clear();
     EXPECT_TRUE(found(tree, everything).empty());
