@@ -125,17 +125,36 @@ namespace {
 char* formatIntegralTo(char* buf, int64_t v) {
   char* p = buf;
   if (v < 0) *p++ = '-';
-  char digits[24];
-  const int n = static_cast<int>(std::to_chars(digits, digits + sizeof digits, v < 0 ? -v : v).ptr - digits);
+  uint64_t u = static_cast<uint64_t>(v < 0 ? -v : v);
+  // The digits end at digits + 16, so that 16 bytes copy from any first one.
+  char digits[32];
+  char* first = digits + 16;
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  while (u >= 100) {
+    const uint64_t pair = u % 100;
+    u /= 100;
+    first -= 2;
+    std::memcpy(first, kPairs + 2 * pair, 2);
+  }
+  if (u >= 10) {
+    first -= 2;
+    std::memcpy(first, kPairs + 2 * u, 2);
+  } else {
+    *--first = static_cast<char>('0' + u);
+  }
+  const int n = static_cast<int>(digits + 16 - first);
   int significant = n;
-  while (significant > 1 && digits[significant - 1] == '0') --significant;
+  while (significant > 1 && first[significant - 1] == '0') --significant;
   // d[.ddd]e+XX: the exponent has two digits below 1e15.
   const int exponentForm = (significant == 1 ? 1 : significant + 1) + 4;
   if (exponentForm < n) {
-    *p++ = digits[0];
+    *p++ = first[0];
     if (significant > 1) {
       *p++ = '.';
-      std::memcpy(p, digits + 1, static_cast<size_t>(significant - 1));
+      std::memcpy(p, first + 1, static_cast<size_t>(significant - 1));
       p += significant - 1;
     }
     const int exponent = n - 1;
@@ -145,7 +164,7 @@ char* formatIntegralTo(char* buf, int64_t v) {
     *p++ = static_cast<char>('0' + exponent % 10);
     return p;
   }
-  std::memcpy(p, digits, static_cast<size_t>(n));
+  std::memcpy(p, first, 16);
   std::memcpy(p + n, ".0", 2);
   return p + n + 2;
 }
@@ -382,13 +401,24 @@ constexpr size_t kKeptBuffer = size_t(1) << 14;
 // The most a group code line takes.
 constexpr size_t kCodeLine = 16;
 
-// A group code right-aligned in three columns, then the line end.
+// A group code right-aligned in three columns, then the line end: the lines
+// of the codes below 1000 made once.
+struct CodeLines {
+  char text[1000][4];
+  constexpr CodeLines() : text() {
+    for (int code = 0; code < 1000; ++code) {
+      text[code][0] = code >= 100 ? static_cast<char>('0' + code / 100) : ' ';
+      text[code][1] = code >= 10 ? static_cast<char>('0' + code / 10 % 10) : ' ';
+      text[code][2] = static_cast<char>('0' + code % 10);
+      text[code][3] = '\n';
+    }
+  }
+};
+constexpr CodeLines kCodeLines;
+
 char* putCode(char* p, int code) {
   if (static_cast<unsigned>(code) < 1000) {
-    p[0] = code >= 100 ? static_cast<char>('0' + code / 100) : ' ';
-    p[1] = code >= 10 ? static_cast<char>('0' + code / 10 % 10) : ' ';
-    p[2] = static_cast<char>('0' + code % 10);
-    p[3] = '\n';
+    std::memcpy(p, kCodeLines.text[code], 4);
     return p + 4;
   }
   char buf[16];
@@ -453,12 +483,49 @@ std::string TagWriter::take() {
   return std::move(out_);
 }
 
+namespace {
+
+// Whether a word of eight bytes holds a line end ('\n' or '\r').
+bool holdsLineEnd(uint64_t w) {
+  constexpr uint64_t ones = 0x0101010101010101u, highs = ones * 0x80;
+  const uint64_t n = w ^ (ones * '\n'), r = w ^ (ones * '\r');
+  return (((n - ones) & ~n) | ((r - ones) & ~r)) & highs;
+}
+
+// Copies n bytes from s to p; answers whether they hold a line end.
+bool copyValue(char* p, const char* s, size_t n) {
+  if (n < 8) {
+    bool lineEnd = false;
+    for (size_t i = 0; i < n; ++i) {
+      p[i] = s[i];
+      lineEnd |= s[i] == '\n' || s[i] == '\r';
+    }
+    return lineEnd;
+  }
+  // Words of eight bytes, the last one overlapping its neighbour.
+  bool lineEnd = false;
+  uint64_t w;
+  for (size_t i = 0; i + 8 <= n; i += 8) {
+    std::memcpy(&w, s + i, 8);
+    std::memcpy(p + i, &w, 8);
+    lineEnd |= holdsLineEnd(w);
+  }
+  std::memcpy(&w, s + n - 8, 8);
+  std::memcpy(p + n - 8, &w, 8);
+  return lineEnd || holdsLineEnd(w);
+}
+
+}  // namespace
+
 void TagWriter::raw(int code, std::string_view bytes) {
-  char* p = putCode(room(kCodeLine + bytes.size() + 1), code);
+  const size_t n = bytes.size();
+  char* p = putCode(room(kCodeLine + n + 1), code);
   // A line end inside a value would break the pairs apart.
-  for (char c : bytes) *p++ = c == '\n' || c == '\r' ? ' ' : c;
-  *p++ = '\n';
-  cur_ = p;
+  if (copyValue(p, bytes.data(), n))
+    for (size_t i = 0; i < n; ++i)
+      if (p[i] == '\n' || p[i] == '\r') p[i] = ' ';
+  p[n] = '\n';
+  cur_ = p + n + 1;
 }
 
 void TagWriter::text(int code, const std::wstring& s) { raw(code, codec_.encode(s)); }

@@ -23,12 +23,20 @@ constexpr size_t kMeteredEntities = kOdMeteredFileBytes / 128;
 uint64_t hnd(OdDbObjectId id) { return id.isNull() ? 0 : static_cast<OdUInt64>(id.getHandle()); }
 uint64_t hnd(const OdDbObject* o) { return static_cast<OdUInt64>(o->handle()); }
 
-// Extents of the model space that a file can hold.
-bool savableExtentsOf(const OdDbDatabase& db, OdGeExtents3d& ext) {
-  if (!modelSpaceExtents(db, ext)) return false;
+// Whether a file can hold extents.
+bool isSavable(const OdGeExtents3d& ext) {
   for (const OdGePoint3d& p : {ext.minPoint(), ext.maxPoint()})
     if (!isStorable(p.x) || !isStorable(p.y) || !isStorable(p.z)) return false;
   return true;
+}
+
+// Adds an entity's extents to ext (any: whether ext holds some yet).
+void addExtentsOf(const OdDbEntity* e, OdGeExtents3d& ext, bool& any) {
+  OdGeExtents3d one;
+  if (e->getGeomExtents(one) != eOk) return;
+  if (!any) ext = one;
+  else ext.addExt(one);
+  any = true;
 }
 
 // Opens for read; an object that cannot be (open for write elsewhere) stops
@@ -60,17 +68,22 @@ private:
   // The object being written, for the message of a number that cannot be.
   uint64_t current_ = 0;
   std::set<OdDbStub*> leftBlocks_;  // not written
-  // The model space's extents, worked out once for the header and the viewport.
-  int extentsKnown_ = -1;  // -1: not yet; 0: none a file can hold
+  // What one pass over the entities finds before any is written: the model
+  // space's extents (for the header and the viewport) and the classes of the
+  // custom entities.
+  bool scanned_ = false;
+  bool extentsSavable_ = false;
   OdGeExtents3d extents_;
+  std::vector<ClassRow> classes_;
   // The save's progress over the entities of the model and paper spaces.
   OdProgressScope* meter_ = nullptr;
   size_t entitiesDone_ = 0;
 
-  bool savableExtents(const OdDbDatabase& db, OdGeExtents3d& ext) {
-    if (extentsKnown_ < 0) extentsKnown_ = savableExtentsOf(db, extents_) ? 1 : 0;
+  // The model space's extents when a file can hold them.
+  bool savableExtents(OdGeExtents3d& ext) {
+    scanEntities();
     ext = extents_;
-    return extentsKnown_ == 1;
+    return extentsSavable_;
   }
 
   void write(DxfOutput& out) {
@@ -105,7 +118,8 @@ private:
     TagWriter body(codec_, &forward);
     WriteCtx c(db_, body);
     c.setFirstExtraHandle(firstExtraHandle());
-    c.classes = collectClasses();
+    scanEntities();
+    c.classes = classes_;
     // Blocks that erased dimensions leave behind go, unless the file gave them groups of their own.
     leftBlocks_ = OdDbDimension::blocksLeftByErased(&db_);
     for (auto it = leftBlocks_.begin(); it != leftBlocks_.end();)
@@ -157,7 +171,7 @@ private:
     } else if (name == "$EXTMIN" || name == "$EXTMAX") {
       OdGeExtents3d ext;
       OdGePoint3d lo(1e20, 1e20, 1e20), hi(-1e20, -1e20, -1e20);
-      if (savableExtents(db_, ext)) {
+      if (savableExtents(ext)) {
         lo = ext.minPoint();
         hi = ext.maxPoint();
       }
@@ -186,47 +200,52 @@ private:
   }
 
   // ---- CLASSES: every class of a custom entity in the drawing.
-  std::vector<ClassRow> collectClasses() {
-    std::vector<ClassRow> rows;
+  void scanEntities() {
+    if (scanned_) return;
+    scanned_ = true;
     for (size_t i = 0; i < kept_.classes.size(); ++i) {
       ClassRow row;
       if (const RawTag* t = kept_.classes[i].find(2)) row.className = codec_.decode(t->value);
       row.kept = static_cast<int>(i);
-      rows.push_back(std::move(row));
+      classes_.push_back(std::move(row));
     }
-    auto add = [&](ClassRow row) {
-      for (const ClassRow& r : rows)
-        if (r.className == row.className) return;
-      rows.push_back(std::move(row));
-    };
+    bool any = false;
     OdDbBlockTablePtr bt = openAs<OdDbBlockTable>(db_.getBlockTableId());
-    if (bt.isNull()) return rows;
+    if (bt.isNull()) return;
+    const OdDbObjectId modelSpace = db_.getModelSpaceId();
     for (OdDbObjectId bid : bt->recordIds()) {
       OdDbBlockTableRecordPtr btr = openAs<OdDbBlockTableRecord>(bid);
       if (btr.isNull()) continue;
+      const bool extents = bid == modelSpace;
       for (OdDbObjectId eid : btr->entityIds()) {
-        if (eid.isErased()) continue;
         OdDbEntityPtr e = openAs<OdDbEntity>(eid);
-        if (e.isNull() || entityTypeOf(e) || OdDbRawEntity::cast(e.get())) continue;
-        ClassRow row;
-        if (OdDbProxyEntity* p = OdDbProxyEntity::cast(e.get())) {
-          row.className = p->originalClassName().str();
-          row.dxfName = p->originalDxfName().str();
-          row.appName = p->applicationDescription().str();
-          row.proxyFlags = p->proxyFlags();
-          row.wasProxy = true;
-        } else {
-          OdRxClass* cls = e->isA();
-          row.className = cls->name().str();
-          row.dxfName = cls->dxfName().str();
-          row.appName = cls->appName().str();
-          row.proxyFlags = cls->proxyFlags();
-        }
-        if (row.dxfName.empty()) row.dxfName = nameKey(row.className);
-        add(row);
+        if (e.isNull()) continue;
+        if (extents) addExtentsOf(e, extents_, any);
+        if (!entityTypeOf(e) && !OdDbRawEntity::cast(e.get())) addClassOf(e);
       }
     }
-    return rows;
+    extentsSavable_ = any && isSavable(extents_);
+  }
+
+  void addClassOf(const OdDbEntity* e) {
+    ClassRow row;
+    if (const OdDbProxyEntity* p = OdDbProxyEntity::cast(e)) {
+      row.className = p->originalClassName().str();
+      row.dxfName = p->originalDxfName().str();
+      row.appName = p->applicationDescription().str();
+      row.proxyFlags = p->proxyFlags();
+      row.wasProxy = true;
+    } else {
+      OdRxClass* cls = e->isA();
+      row.className = cls->name().str();
+      row.dxfName = cls->dxfName().str();
+      row.appName = cls->appName().str();
+      row.proxyFlags = cls->proxyFlags();
+    }
+    for (const ClassRow& r : classes_)
+      if (r.className == row.className) return;
+    if (row.dxfName.empty()) row.dxfName = nameKey(row.className);
+    classes_.push_back(std::move(row));
   }
 
   void writeClasses(WriteCtx& c) {
@@ -343,7 +362,7 @@ private:
     OdGeExtents3d ext;
     OdGePoint3d mid(0, 0, 0);
     double height = 100;
-    if (savableExtents(db_, ext)) {
+    if (savableExtents(ext)) {
       mid = OdGePoint3d((ext.minPoint().x + ext.maxPoint().x) / 2, (ext.minPoint().y + ext.maxPoint().y) / 2, 0);
       height = std::max(1.0, (ext.maxPoint().y - ext.minPoint().y) * 1.1);
       if (!isStorable(height)) height = 1e300;
@@ -552,20 +571,33 @@ private:
 
   void writeEntity(WriteCtx& c, const OdDbEntity* e, uint64_t owner) {
     current_ = hnd(e);
-    if (const OdDbRawEntity* raw = OdDbRawEntity::cast(e)) {
-      writeRawEntity(c, raw, owner);
-      return;
-    }
+    // Kinds of the type table are of their exact class, kept ones not.
     if (const EntityType* type = entityTypeOf(e)) {
       writeEntityHead(e, type->dxfName, c, owner);
       type->write(e, c);
       writeEntityTail(e, c);
       if (type->writeFollowing) type->writeFollowing(e, c);
-      if (const OdDbBlockReference* ref = OdDbBlockReference::cast(e)) writeAttributes(c, ref);
+      if (isReference(type)) writeAttributes(c, static_cast<const OdDbBlockReference*>(e));
+      return;
+    }
+    if (const OdDbRawEntity* raw = OdDbRawEntity::cast(e)) {
+      writeRawEntity(c, raw, owner);
       return;
     }
     writeProxy(c, e, owner);
   }
+
+  // Whether a kind's entities are block references (which have attributes);
+  // asked of the kind once while the same kind follows.
+  bool isReference(const EntityType* type) {
+    if (type != lastType_) {
+      lastType_ = type;
+      lastIsReference_ = type->desc()->isDerivedFrom(OdDbBlockReference::desc());
+    }
+    return lastIsReference_;
+  }
+  const EntityType* lastType_ = nullptr;
+  bool lastIsReference_ = false;
 
   // The entity's record under its handle and owner, then the records that
   // belong to it, owned by it.
@@ -696,13 +728,8 @@ bool modelSpaceExtents(const OdDbDatabase& db, OdGeExtents3d& ext) {
   if (ms.isNull()) return false;
   bool any = false;
   for (OdDbObjectId id : ms->entityIds()) {
-    if (id.isErased()) continue;
     OdDbEntityPtr e = openAs<OdDbEntity>(id);
-    OdGeExtents3d one;
-    if (e.isNull() || e->getGeomExtents(one) != eOk) continue;
-    if (!any) ext = one;
-    else ext.addExt(one);
-    any = true;
+    if (!e.isNull()) addExtentsOf(e, ext, any);
   }
   return any;
 }

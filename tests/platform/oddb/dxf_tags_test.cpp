@@ -305,6 +305,29 @@ TEST(DxfNumbers, IntegralValuesAreWrittenAsTheShortestText) {
   for (double v : values) ASSERT_EQ(dxf::formatDouble(v), shortestText(v)) << v;
 }
 
+// A line end anywhere in a value of any length becomes a blank; every other
+// byte (code-page bytes with the high bit set included) stays as it is.
+TEST(DxfTagWriter, LineEndsInValuesBecomeBlanks) {
+  for (size_t length = 1; length <= 40; ++length)
+    for (size_t at = 0; at < length; ++at)
+      for (char end : {'\n', '\r'}) {
+        std::string value(length, 'x');
+        value[at] = end;
+        dxf::TagWriter w;
+        w.raw(1, value);
+        value[at] = ' ';
+        ASSERT_EQ(w.data(), "  1\n" + value + "\n") << length << " " << at;
+      }
+  std::string bytes;
+  for (int b = 1; b < 256; ++b)
+    if (b != '\n' && b != '\r') bytes += static_cast<char>(b);
+  for (size_t from = 0; from < 16; ++from) {
+    dxf::TagWriter w;
+    w.raw(1, std::string_view(bytes).substr(from));
+    EXPECT_EQ(w.data(), "  1\n" + bytes.substr(from) + "\n") << from;
+  }
+}
+
 // A writer with a sink hands over, in buffer-sized pieces, the bytes a writer
 // without one keeps; a value longer than the buffer goes whole.
 TEST(DxfTagWriter, ASinkGetsTheSameBytesInPieces) {
