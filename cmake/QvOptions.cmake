@@ -12,9 +12,18 @@ if(QV_SANITIZE)
   list(APPEND QV_WARNINGS -Wno-maybe-uninitialized -Wno-stringop-overflow -Wno-array-bounds)
 endif()
 
-# qv_project_target(TARGET): warnings and the platform include root.
+# qv_project_target(TARGET): warnings and the platform include root. A
+# library's calls of its own functions are bound inside it, at compile time
+# (-fno-semantic-interposition: they may be inlined) and at link time
+# (-Bsymbolic-functions: no symbol look-up at load). Nothing of the project
+# replaces another library's functions; the modules still resolve every
+# exported function and object of the host's libraries.
 function(qv_project_target target)
-  target_compile_options(${target} PRIVATE ${QV_WARNINGS})
+  target_compile_options(${target} PRIVATE ${QV_WARNINGS} -fno-semantic-interposition)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY")
+    target_link_options(${target} PRIVATE -Wl,-O1 -Wl,-Bsymbolic-functions)
+  endif()
 endfunction()
 
 # qv_module(TARGET): a host plug-in module, an ELF shared object named TARGET.grx.
