@@ -1,6 +1,13 @@
 // The DXF file format of the database: files in and out, and its registration.
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string_view>
 
 #include "oddb/OdDbDatabase.h"
 #include "oddb/OdDbFileFormat.h"
@@ -11,21 +18,53 @@
 
 namespace dxf {
 
+namespace {
+
+// A file's bytes, read whole into one buffer sized once from the file's
+// size (grown only for a file that grows meanwhile or tells none, a pipe).
+class FileBytes {
+public:
+  explicit FileBytes(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw OdError(eCantOpenFile, OdString::fromUtf8(path + ": cannot open the file"));
+    struct stat st {};
+    size_t capacity = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    // One byte more: the end of the file is seen without another call.
+    capacity += 1;
+    bytes_.reset(new char[capacity]);
+    for (;;) {
+      if (size_ == capacity) grow(capacity);
+      const ssize_t n = ::read(fd, bytes_.get() + size_, capacity - size_);
+      if (n > 0) {
+        size_ += static_cast<size_t>(n);
+      } else if (n == 0) {
+        break;
+      } else if (errno != EINTR) {
+        ::close(fd);
+        throw OdError(eCantOpenFile, OdString::fromUtf8(path + ": cannot read the file"));
+      }
+    }
+    ::close(fd);
+  }
+  std::string_view view() const { return std::string_view(bytes_.get(), size_); }
+
+private:
+  void grow(size_t& capacity) {
+    capacity *= 2;
+    std::unique_ptr<char[]> more(new char[capacity]);
+    std::memcpy(more.get(), bytes_.get(), size_);
+    bytes_ = std::move(more);
+  }
+  std::unique_ptr<char[]> bytes_;  // not cleared first: every byte used is read
+  size_t size_ = 0;
+};
+
+}  // namespace
+
 void readDxfFile(OdDbDatabase& db, const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw OdError(eCantOpenFile, OdString::fromUtf8(path + ": cannot open the file"));
-  // Read in blocks straight into the string, without a stream buffer's copies.
-  std::string data;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size > 0) data.reserve(static_cast<size_t>(size));
-  in.clear();
-  char block[1 << 16];
-  while (in.read(block, sizeof block) || in.gcount() > 0) data.append(block, static_cast<size_t>(in.gcount()));
-  if (in.bad()) throw OdError(eCantOpenFile, OdString::fromUtf8(path + ": cannot read the file"));
+  const FileBytes data(path);
   try {
-    readDxf(db, data);
+    readDxf(db, data.view());
   } catch (const DxfError& e) {
     throw OdError(eDxfReadAborted, OdString::fromUtf8(e.what()));
   }

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "data/DxfTestDrawing.inc"
 #include "oddb/dxf/DxfError.h"
@@ -795,6 +796,52 @@ TEST(DxfDatabase, TextInEveryCodePageReadsAsUnicode) {
   std::string out = dxf::writeDxf(*db);
   EXPECT_NE(out.find("$DWGCODEPAGE\n  3\nANSI_936\n"), std::string::npos);
   EXPECT_NE(out.find("\n  1\n\xD6\xD0\xCE\xC4\n"), std::string::npos);
+}
+
+// A file reads whole however it comes (a regular file, a pipe that tells no
+// size), and one that cannot be read is named with its reason.
+TEST(DxfDatabase, ReadsFilesWholeAndNamesThoseItCannot) {
+  char dir[] = "/tmp/dxf_read_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  LabelClass label;
+  OdDbDatabasePtr src = OdDbDatabase::createObject(true);
+  sample(*src);
+  const std::string text = dxf::writeDxf(*src);
+  const std::string file = std::string(dir) + "/drawing.dxf", pipe = std::string(dir) + "/pipe.dxf",
+                    empty = std::string(dir) + "/empty.dxf";
+  std::ofstream(file, std::ios::binary) << text;
+  std::ofstream(empty, std::ios::binary).flush();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::thread writer([&] { std::ofstream(pipe, std::ios::binary) << text; });
+  const std::string fromText = dxf::writeDxf(*readText(text));
+  for (const std::string& path : {file, pipe}) {
+    OdDbDatabasePtr db = OdDbDatabase::createObject(false);
+    dxf::readDxfFile(*db, path);
+    EXPECT_TRUE(dxf::writeDxf(*db) == fromText) << path << " reads otherwise than its text";
+  }
+  writer.join();
+  struct Case {
+    std::string path;
+    OdResult code;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {file + ".none", eCantOpenFile, file + ".none: cannot open the file"},
+      {dir, eCantOpenFile, std::string(dir) + ": cannot read the file"},
+      {empty, eDxfReadAborted, "Unexpected end of file: EOF missing at line 0"},
+  };
+  for (const Case& c : cases) {
+    OdDbDatabasePtr db = OdDbDatabase::createObject(false);
+    try {
+      dxf::readDxfFile(*db, c.path);
+      ADD_FAILURE() << c.path << ": read";
+    } catch (const OdError& e) {
+      EXPECT_EQ(e.code(), c.code) << c.path;
+      EXPECT_EQ(e.description().toUtf8(), c.message) << c.path;
+    }
+  }
+  for (const std::string& path : {file, pipe, empty}) unlink(path.c_str());
+  rmdir(dir);
 }
 
 TEST(DxfDatabase, ReadsTheEzdxfFixtures) {
