@@ -101,3 +101,34 @@ bool AfxDescribeDialog(CWnd* dialog, AfxControlInfo& out)
     Describe(w, w, ordinals, out);
     return true;
 }
+
+namespace afximpl {
+
+std::vector<std::string> QuotedTexts(const std::string& line, std::vector<int>* widths) {
+    std::vector<std::string> out;
+    size_t i = line.find('"');
+    while (i != std::string::npos) {
+        size_t j = i + 1;
+        size_t end = std::string::npos;
+        for (size_t k = j; k < line.size(); ++k) {
+            if (line[k] != '"') continue;
+            if (k + 1 == line.size() || (k + 2 < line.size() && line[k + 1] == ' ' && line[k + 2] == '"') ||
+                (widths && line[k + 1] == '(')) {
+                end = k;
+                break;
+            }
+        }
+        if (end == std::string::npos) break;
+        out.push_back(line.substr(j, end - j));
+        i = end + 1;
+        if (widths) {
+            int v = 0;
+            if (i < line.size() && line[i] == '(') v = std::atoi(line.c_str() + i + 1);
+            widths->push_back(v);
+        }
+        i = line.find('"', i);
+    }
+    return out;
+}
+
+}  // namespace afximpl
