@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "host/Session.h"
+#include "host/impl/ClassFacts.h"
 #include "host/impl/PackedBoxTree.h"
 #include "oddb/OdDbAttribute.h"
 #include "oddb/OdDbBlockReference.h"
@@ -482,7 +483,11 @@ LookAt::~LookAt()
         object_->close();
 }
 
-const OdDbEntity* LookAt::entity() const { return OdDbEntity::cast(object_); }
+const OdDbEntity* LookAt::entity() const
+{
+    return object_ && classFactsOf(object_->isA()).dataKind != ClassFacts::kNotEntity ? static_cast<const OdDbEntity*>(object_)
+                                                                                        : nullptr;
+}
 
 OdDbDatabase* workingDatabase()
 {
@@ -530,48 +535,27 @@ std::size_t modelSpaceSize()
     return ids ? ids->size() : 0;
 }
 
-namespace {
-
-enum ShapeKinds { kTextKind = 1, kMTextKind = 2, kSolidKind = 4, kPointKind = 8, kReferenceKind = 16, kUnboundedKind = 32 };
-
-// Which of the classes with shapes of their own the entity is of, found in
-// one walk up its class chain rather than by a cast to each (most entities
-// are of none of them).
-int shapeKinds(const OdDbEntity* e)
-{
-    const OdRxClass* const classes[] = {OdDbText::desc(),  OdDbMText::desc(),          OdDbSolid::desc(),
-                                        OdDbPoint::desc(), OdDbBlockReference::desc(), OdDbUnboundedLine::desc()};
-    int kinds = 0;
-    for (const OdRxClass* c = e->isA(); c; c = c->myParent())
-        for (int k = 0; k < 6; ++k)
-            if (c == classes[k])
-                kinds |= 1 << k;
-    return kinds;
-}
-
-}  // namespace
-
 void entityShapes(const OdDbEntity* e, std::vector<Shape>& shapes)
 {
-    const int kinds = shapeKinds(e);
-    if (kinds & kTextKind) {
+    const int kinds = classFactsOf(e->isA()).shapeKinds;
+    if (kinds & ClassFacts::kTextShape) {
         OdGePoint3dArray corners;
         static_cast<const OdDbText*>(e)->getBoundingPoints(corners);
         addRegion(shapes, corners);
         return;
     }
-    if (kinds & kMTextKind) {
+    if (kinds & ClassFacts::kMTextShape) {
         OdGePoint3dArray corners;
         static_cast<const OdDbMText*>(e)->getBoundingPoints(corners);
         addRegion(shapes, corners);
         return;
     }
-    if (kinds & kSolidKind) {
+    if (kinds & ClassFacts::kSolidShape) {
         // Filled: a point inside picks it.
         addRegion(shapes, static_cast<const OdDbSolid*>(e)->outline());
         return;
     }
-    if (kinds & kUnboundedKind) {
+    if (kinds & ClassFacts::kUnboundedShape) {
         const OdDbUnboundedLine* line = static_cast<const OdDbUnboundedLine*>(e);
         const OdGeVector3d d = line->unitDir();
         const double w[3] = {d.x, d.y, d.z};
@@ -589,7 +573,7 @@ void entityShapes(const OdDbEntity* e, std::vector<Shape>& shapes)
         shapes.push_back(s);
         return;
     }
-    if (kinds & kPointKind) {
+    if (kinds & ClassFacts::kPointShape) {
         Shape s;
         s.kind = Shape::kPoint;
         s.a = toUcs(static_cast<const OdDbPoint*>(e)->position());
@@ -601,7 +585,7 @@ void entityShapes(const OdDbEntity* e, std::vector<Shape>& shapes)
     pieces.clear();
     e->getPieces(pieces);
     addPieces(shapes, pieces);
-    if (kinds & kReferenceKind) {
+    if (kinds & ClassFacts::kReferenceShape) {
         const OdDbBlockReference* ref = static_cast<const OdDbBlockReference*>(e);
         // Texts of the block and its attributes have no pieces: their boxes count.
         OdRxObjectPtrArray parts;

@@ -8,6 +8,7 @@
 #include "host/AdsName.h"
 #include "host/icdb.h"
 #include "host/icut.h"
+#include "host/impl/ClassFacts.h"
 #include "host/impl/Drawing.h"
 #include "host/impl/Names.h"
 #include "host/impl/ScriptText.h"
@@ -106,16 +107,6 @@ GbkNames& gbkNames()
     return names;
 }
 
-// The DXF type name in GBK, as dxfTypeName answers it.
-const char* gbkTypeName(const OdDbObject* object, GbkNames& names)
-{
-    if (!dxf::OdDbRawEntity::cast(object))
-        for (const OdRxClass* c = object->isA(); c; c = c->myParent())
-            if (!c->dxfName().isEmpty())
-                return names.of(c->dxfName(), true);
-    return names.of(dxfTypeName(object), false);
-}
-
 // A layer's or linetype's name as the entity answers it (layer(),
 // linetype()), without copying it.
 const OdString& recordNameOf(const OdDbObjectId& id, const OdString& ifNull)
@@ -124,8 +115,7 @@ const OdString& recordNameOf(const OdDbObjectId& id, const OdString& ifNull)
     if (id.isNull())
         return ifNull;
     const OdDbObject* o = odDbRawObject(id);
-    const OdDbSymbolTableRecord* r = o ? OdDbSymbolTableRecord::cast(o) : nullptr;
-    return r ? r->nameRaw() : none;
+    return o && classFactsOf(o->isA()).symbolRecord ? static_cast<const OdDbSymbolTableRecord*>(o)->nameRaw() : none;
 }
 
 // Upper-case hexadecimal without leading zeros, as OdDbHandle::ascii writes it.
@@ -453,35 +443,49 @@ sds_resbuf* objectDataList(const OdDbObject* object, const sds_resbuf* apps)
     ListBuilder b;
     static const OdString noName, byLayer(L"ByLayer");
     GbkNames& names = gbkNames();
+    const ClassFacts& facts = classFactsOf(object->isA());
     b.name(-1, object->objectId());
-    b.gbk(0, gbkTypeName(object, names));
+    b.gbk(0, facts.raw ? names.of(dxfTypeName(object), false) : facts.gbkTypeName.c_str());
     char handle[17];
     handleText(object->handle(), handle);
     b.gbk(5, handle);
     b.name(330, object->ownerId());
-    if (const OdDbEntity* e = OdDbEntity::cast(object)) {
+    if (facts.dataKind != ClassFacts::kNotEntity) {
+        const OdDbEntity* e = static_cast<const OdDbEntity*>(object);
         b.gbk(8, names.of(recordNameOf(e->layerId(), noName), false));
         b.gbk(6, names.of(recordNameOf(e->linetypeId(), byLayer), false));
         b.shrt(62, e->colorIndex());
-        if (const OdDbLine* line = OdDbLine::cast(e)) {
+        switch (facts.dataKind) {
+        case ClassFacts::kLine: {
+            const OdDbLine* line = static_cast<const OdDbLine*>(e);
             b.point(10, line->startPoint());
             b.point(11, line->endPoint());
-        } else if (const OdDbArc* arc = OdDbArc::cast(e)) {
+            break;
+        }
+        case ClassFacts::kArc: {
+            const OdDbArc* arc = static_cast<const OdDbArc*>(e);
             b.point(10, arc->center());
             b.real(40, arc->radius());
             b.real(50, arc->startAngle());
             b.real(51, arc->endAngle());
-        } else if (const OdDbCircle* circle = OdDbCircle::cast(e)) {
+            break;
+        }
+        case ClassFacts::kCircle: {
+            const OdDbCircle* circle = static_cast<const OdDbCircle*>(e);
             b.point(10, circle->center());
             b.real(40, circle->radius());
-        } else if (const OdDbPoint* point = OdDbPoint::cast(e)) {
-            b.point(10, point->position());
-        } else if (const OdDbAttribute* attr = OdDbAttribute::cast(e)) {
+            break;
+        }
+        case ClassFacts::kPoint: b.point(10, static_cast<const OdDbPoint*>(e)->position()); break;
+        case ClassFacts::kAttribute: {
+            const OdDbAttribute* attr = static_cast<const OdDbAttribute*>(e);
             addTextGroups(b, attr);
             b.str(2, attr->tag());
-        } else if (const OdDbText* text = OdDbText::cast(e)) {
-            addTextGroups(b, text);
-        } else if (const OdDbPolyline* pl = OdDbPolyline::cast(e)) {
+            break;
+        }
+        case ClassFacts::kText: addTextGroups(b, static_cast<const OdDbText*>(e)); break;
+        case ClassFacts::kPolyline: {
+            const OdDbPolyline* pl = static_cast<const OdDbPolyline*>(e);
             b.lng(90, static_cast<std::int32_t>(pl->numVerts()));
             b.shrt(70, pl->isClosed() ? 1 : 0);
             b.real(43, pl->getConstantWidth());
@@ -499,8 +503,11 @@ sds_resbuf* objectDataList(const OdDbObject* object, const sds_resbuf* apps)
             // The vertices lie in the polyline's own plane; its extrusion says which.
             const OdGeVector3d n = pl->normal();
             b.point(210, OdGePoint3d(n.x, n.y, n.z));
-        } else if (const OdDb2dPolyline* p2 = OdDb2dPolyline::cast(e)) {
+            break;
+        }
+        case ClassFacts::k2dPolyline: {
             // The header of an old-style polyline; its vertices are its own.
+            const OdDb2dPolyline* p2 = static_cast<const OdDb2dPolyline*>(e);
             b.shrt(66, 1);
             b.point(10, OdGePoint3d(0, 0, p2->elevation()));
             b.shrt(70, (p2->isClosed() ? 1 : 0) | (p2->isLinetypeGenerationOn() ? 128 : 0));
@@ -508,7 +515,10 @@ sds_resbuf* objectDataList(const OdDbObject* object, const sds_resbuf* apps)
             b.real(41, p2->defaultEndWidth());
             const OdGeVector3d n = p2->normal();
             b.point(210, OdGePoint3d(n.x, n.y, n.z));
-        } else if (const OdDbBlockReference* ref = OdDbBlockReference::cast(e)) {
+            break;
+        }
+        case ClassFacts::kBlockReference: {
+            const OdDbBlockReference* ref = static_cast<const OdDbBlockReference*>(e);
             b.shrt(66, ref->attributeIds().isEmpty() ? 0 : 1);
             b.str(2, symbolName(ref->blockTableRecord()));
             b.point(10, ref->position());
@@ -516,6 +526,9 @@ sds_resbuf* objectDataList(const OdDbObject* object, const sds_resbuf* apps)
             b.real(42, ref->scaleFactors().sy);
             b.real(43, ref->scaleFactors().sz);
             b.real(50, ref->rotation());
+            break;
+        }
+        default: break;
         }
     }
     if (apps)

@@ -1,0 +1,119 @@
+// Facts of classes, kept per thread.
+#include "host/impl/ClassFacts.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "oddb/OdDb2dPolyline.h"
+#include "oddb/OdDbArc.h"
+#include "oddb/OdDbAttribute.h"
+#include "oddb/OdDbBlockReference.h"
+#include "oddb/OdDbCircle.h"
+#include "oddb/OdDbLine.h"
+#include "oddb/OdDbMText.h"
+#include "oddb/OdDbPoint.h"
+#include "oddb/OdDbPolyline.h"
+#include "oddb/OdDbSolid.h"
+#include "oddb/OdDbSymbolTableRecord.h"
+#include "oddb/OdDbText.h"
+#include "oddb/OdDbUnboundedLine.h"
+#include "oddb/dxf/DxfKeep.h"
+
+namespace ichost {
+
+namespace {
+
+bool derives(const OdRxClass* c, const OdRxClass* from)
+{
+    return c->isDerivedFrom(from);
+}
+
+ClassFacts factsFor(const OdRxClass* c)
+{
+    ClassFacts f;
+    f.raw = derives(c, dxf::OdDbRawEntity::desc());
+    f.symbolRecord = derives(c, OdDbSymbolTableRecord::desc());
+    if (derives(c, OdDbEntity::desc())) {
+        // In the order the data list asks: an attribute is a text too.
+        const std::pair<const OdRxClass*, ClassFacts::DataKind> kinds[] = {
+            {OdDbLine::desc(), ClassFacts::kLine},           {OdDbArc::desc(), ClassFacts::kArc},
+            {OdDbCircle::desc(), ClassFacts::kCircle},       {OdDbPoint::desc(), ClassFacts::kPoint},
+            {OdDbAttribute::desc(), ClassFacts::kAttribute}, {OdDbText::desc(), ClassFacts::kText},
+            {OdDbPolyline::desc(), ClassFacts::kPolyline},   {OdDb2dPolyline::desc(), ClassFacts::k2dPolyline},
+            {OdDbBlockReference::desc(), ClassFacts::kBlockReference},
+        };
+        f.dataKind = ClassFacts::kOtherEntity;
+        for (const auto& k : kinds)
+            if (derives(c, k.first)) {
+                f.dataKind = k.second;
+                break;
+            }
+        const std::pair<const OdRxClass*, int> shapes[] = {
+            {OdDbText::desc(), ClassFacts::kTextShape},   {OdDbMText::desc(), ClassFacts::kMTextShape},
+            {OdDbSolid::desc(), ClassFacts::kSolidShape}, {OdDbPoint::desc(), ClassFacts::kPointShape},
+            {OdDbBlockReference::desc(), ClassFacts::kReferenceShape},
+            {OdDbUnboundedLine::desc(), ClassFacts::kUnboundedShape},
+        };
+        for (const auto& s : shapes)
+            if (derives(c, s.first))
+                f.shapeKinds |= s.second;
+    }
+    // The first DXF name up the chain, else the class's own name.
+    OdString name = c->name();
+    for (const OdRxClass* p = c; p; p = p->myParent())
+        if (!p->dxfName().isEmpty()) {
+            name = p->dxfName();
+            break;
+        }
+    f.gbkTypeName = name.makeUpper().toGbk();
+    return f;
+}
+
+// Each entry holds its class, so that no other class can take its address.
+struct Entry {
+    OdRxObjectPtr cls;
+    std::unique_ptr<ClassFacts> facts;
+};
+
+// Classes asked of lately, by address (a data list asks of the entity's
+// class and of its layer's and linetype's, in turn): plain data in the
+// thread's static block, so the common answer costs no lookup of the
+// thread's storage.
+struct Recent {
+    const OdRxClass* cls;
+    const ClassFacts* facts;
+};
+__attribute__((tls_model("initial-exec"))) thread_local Recent t_recent[16];
+
+}  // namespace
+
+const ClassFacts& classFactsOf(const OdRxClass* c)
+{
+    Recent& r = t_recent[(reinterpret_cast<std::uintptr_t>(c) >> 4) & 15];
+    if (r.cls == c)
+        return *r.facts;
+    // Every class met so far, shared by the threads and never freed, so
+    // that the recent tables never point at freed facts.
+    static std::mutex mutex;
+    static std::vector<Entry>* const entries = new std::vector<Entry>();
+    const ClassFacts* found = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const Entry& e : *entries)
+            if (e.cls.get() == c) {
+                found = e.facts.get();
+                break;
+            }
+        if (!found) {
+            entries->push_back(Entry{OdRxObjectPtr(c), std::make_unique<ClassFacts>(factsFor(c))});
+            found = entries->back().facts.get();
+        }
+    }
+    r.cls = c;
+    r.facts = found;
+    return *found;
+}
+
+}  // namespace ichost
