@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace dxf {
 
 namespace {
@@ -298,6 +302,23 @@ const char* lineEnd(const char* p, const char* end) {
   return nl ? static_cast<const char*>(nl) : end;
 }
 
+// A group code line [p, nl) of the common form, its line end left out:
+// blanks, one to four digits, a carriage return at most.
+bool plainCode(const char* p, const char* nl, int& code) {
+  if (nl > p && nl[-1] == '\r') --nl;
+  while (p < nl && *p == ' ') ++p;
+  if (nl - p < 1 || nl - p > 4) return false;
+  int v = 0;
+  for (; p < nl; ++p) {
+    const unsigned d = static_cast<unsigned>(*p - '0');
+    if (d >= 10) return false;
+    v = v * 10 + static_cast<int>(d);
+  }
+  if (v > 1071) return false;
+  code = v;
+  return true;
+}
+
 }  // namespace
 
 bool TagReader::readLine(std::string_view& out) {
@@ -324,6 +345,27 @@ bool TagReader::next(Tag& tag) {
   const char* const data = data_.data();
   const char* const end = data + data_.size();
   const char* p = data + pos_;
+#if defined(__SSE2__)
+  // Most pairs fit in sixteen bytes: both line ends are found at once.
+  if (end - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+    int code = 0;
+    if (ends && plainCode(p, p + __builtin_ctz(ends), code)) {
+      const int codeLine = ++line_;
+      const char* value = p + __builtin_ctz(ends) + 1;
+      ends &= ends - 1;
+      const char* nl = ends ? p + __builtin_ctz(ends) : lineEnd(value, end);
+      pos_ = static_cast<size_t>(nl - data) + (nl < end ? 1 : 0);
+      if (nl > value && nl[-1] == '\r') --nl;
+      line_ = codeLine + 1;
+      tag.code = code;
+      tag.line = codeLine;
+      tag.value = std::string_view(value, static_cast<size_t>(nl - value));
+      return true;
+    }
+  }
+#endif
   int code = 0;
   bool plain = false;
   // Most code lines are three characters wide ("  0", " 10", "330").

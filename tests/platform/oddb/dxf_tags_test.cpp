@@ -210,6 +210,45 @@ TEST(DxfNumbers, HandlesReadAsHexadecimal) {
   }
 }
 
+// Pairs of every form a code line takes (blanks before and after, leading
+// zeros, a sign, a carriage return) read as the plain rule says: a line is
+// what lies before its '\n' without one '\r', the code that line trimmed.
+TEST(DxfTagReader, EveryFormOfCodeLineReadsByThePlainRule) {
+  std::mt19937 rng(7);
+  auto pick = [&](std::initializer_list<const char*> options) {
+    return std::string(options.begin()[rng() % options.size()]);
+  };
+  std::string text;
+  struct Want {
+    int code;
+    std::string value;
+  };
+  std::vector<Want> want;
+  for (int i = 0; i < 3000; ++i) {
+    const int code = static_cast<int>(rng() % 1072);
+    std::string digits = std::to_string(code);
+    const std::string sign = rng() % 20 == 0 ? "+" : "";
+    if (rng() % 10 == 0) digits = std::string(rng() % 3, '0') + digits;  // leading zeros, up to five digits
+    std::string line = pick({"", " ", "  ", "   ", "\t", " \t"}) + sign + digits + pick({"", "", "", " ", "\t"});
+    if (rng() % 4 == 0) line += '\r';
+    std::string value;
+    const size_t length = rng() % 3 == 0 ? rng() % 40 : rng() % 8;
+    for (size_t k = 0; k < length; ++k) value += static_cast<char>(pick({"a", "1", ".", " ", "-", "\xB1", "\t"})[0]);
+    const std::string valueEnd = rng() % 4 == 0 ? "\r\n" : "\n";
+    text += line + "\n" + value + valueEnd;
+    want.push_back({code, value});
+  }
+  dxf::TagReader r(text);
+  dxf::Tag t;
+  for (size_t i = 0; i < want.size(); ++i) {
+    ASSERT_TRUE(r.next(t)) << i;
+    ASSERT_EQ(t.code, want[i].code) << "pair " << i;
+    ASSERT_EQ(t.value, want[i].value) << "pair " << i;
+    ASSERT_EQ(t.line, static_cast<int>(2 * i + 1));
+  }
+  EXPECT_FALSE(r.next(t));
+}
+
 // Values of every length up to a few words, with either line end and with or
 // without one at the end of the data: each reads whole, on its line.
 TEST(DxfTagReader, ValuesOfEveryLengthEndAtTheirLineEnd) {
