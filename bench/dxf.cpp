@@ -74,6 +74,25 @@ void BM_DxfWrite100k(benchmark::State& state) {
 }
 BENCHMARK(BM_DxfWrite100k)->Unit(benchmark::kMillisecond);
 
+// The same drawing saved as a file: written through the temporary file,
+// synced and renamed into place, as a save does.
+void BM_DxfSaveFile100k(benchmark::State& state) {
+  OdDbDatabasePtr db = makeDrawing();
+  char dir[] = "/tmp/bench_dxf_save_XXXXXX";
+  if (!mkdtemp(dir)) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::string path = std::string(dir) + "/drawing.dxf";
+  for (auto _ : state) dxf::writeDxfFile(*db, path);
+  std::ifstream written(path, std::ios::binary | std::ios::ate);
+  state.counters["bytes"] = static_cast<double>(written.tellg());
+  std::remove(path.c_str());
+  rmdir(dir);
+  state.SetItemsProcessed(state.iterations() * kEntities);
+}
+BENCHMARK(BM_DxfSaveFile100k)->Unit(benchmark::kMillisecond);
+
 void BM_DxfRead100k(benchmark::State& state) {
   const std::string& text = drawingText();
   for (auto _ : state) {

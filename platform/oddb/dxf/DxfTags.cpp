@@ -244,6 +244,7 @@ constexpr double kPi = 3.14159265358979323846;
 double radiansFromDegrees(double degrees) { return degrees * kPi / 180.0; }
 
 double degreesFromRadians(double radians) {
+  if (radians == 0) return radians;  // what the search below finds for it, found at once
   const double degrees = radians * 180.0 / kPi;
   if (!std::isfinite(degrees)) return degrees;
   char buf[40];
