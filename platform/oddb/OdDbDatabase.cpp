@@ -217,15 +217,18 @@ OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* obj, OdDbObjectId ownerId, 
     OdDbDatabaseImpl& d = *m_impl;
     OdDbStub* s = nullptr;
     if (!handle.isNull()) {
-        auto it = d.byHandle.find(handle);
-        if (it != d.byHandle.end()) {
-            if (it->second->object) throw OdError(eHandleInUse, OdString(L"Handle in use: ") + handle.ascii());
-            s = it->second;
+        // One look-up: the slot found, or made for the new stub.
+        auto [it, made] = d.byHandle.try_emplace(handle, nullptr);
+        if (made) {
+            it->second = odDbNewStub();
+            it->second->handle = handle;
+        } else if (it->second->object) {
+            throw OdError(eHandleInUse, OdString(L"Handle in use: ") + handle.ascii());
         }
-    }
-    if (!s) {
-        OdDbHandle h = handle.isNull() ? OdDbHandle(d.handseed) : handle;
-        while (handle.isNull() && d.byHandle.count(h)) h = OdDbHandle(static_cast<OdUInt64>(h) + 1);
+        s = it->second;
+    } else {
+        OdDbHandle h(d.handseed);
+        while (d.byHandle.count(h)) h = OdDbHandle(static_cast<OdUInt64>(h) + 1);
         s = odDbNewStub();
         s->handle = h;
         d.byHandle[h] = s;

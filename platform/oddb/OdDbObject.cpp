@@ -39,8 +39,9 @@ void OdDbObject::assertReadEnabled() const {
 
 void OdDbObject::noteChanged() const {
     if (!isDBRO()) return;
-    ++m_stub->db->impl()->changes;
-    odDbBlockContentsChanged(m_stub->db, this);
+    OdDbDatabaseImpl& impl = *m_stub->db->impl();
+    ++impl.changes;
+    if (!impl.blockInfo.empty()) odDbBlockContentsChanged(m_stub->db, this);  // nothing kept, nothing to forget
 }
 
 void OdDbObject::assertWriteEnabled(bool autoUndo, bool recordModified) {

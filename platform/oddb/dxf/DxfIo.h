@@ -90,6 +90,9 @@ private:
   }
   // The layer and linetype a new entity takes until its own are read, once found.
   OdDbObjectId defaultLayer_, defaultLinetype_;
+  // The class of the entity added last, and what addEntity counts it as.
+  const OdRxClass* lastClass_ = nullptr;
+  enum { kOther, kReference, kDimension } lastKind_ = kOther;
 };
 
 class WriteCtx {

@@ -852,8 +852,13 @@ OdDbObjectId ReadCtx::addEntity(uint64_t fileHandle, OdDbBlockTableRecord* btr, 
   OdDbObjectId id = db.addOdDbObject(e, btr->objectId(), freeHandle(fileHandle));
   btr->addEntityId(id);
   e->rebindSymbols(&db);
-  if (OdDbBlockReference::cast(e)) ++references;
-  else if (OdDbDimension::cast(e)) ++dimensions;
+  // Entities come in long runs of one class: its kind is worked out once a run.
+  if (e->isA() != lastClass_) {
+    lastClass_ = e->isA();
+    lastKind_ = OdDbBlockReference::cast(e) ? kReference : OdDbDimension::cast(e) ? kDimension : kOther;
+  }
+  if (lastKind_ == kReference) ++references;
+  else if (lastKind_ == kDimension) ++dimensions;
   remember(fileHandle, id);
   return id;
 }
