@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -220,6 +222,14 @@ TEST(DxfHugeNumbers, AnObjectHoldingANonFiniteNumberIsNotSaved) {
     std::string kept;
     in >> kept;
     EXPECT_EQ(kept, "old") << c.what;
+    // The file was being written as it was made: its temporary is gone.
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir)) {
+      while (const dirent* e = readdir(d))
+        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+      closedir(d);
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"drawing.dxf"}) << c.what;
   }
   std::remove(path.c_str());
   rmdir(dir);

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <vector>
 
+#include "oddb/OdDb.h"
 #include "oddb/OdDbDatabase.h"
 #include "oddb/OdError.h"
 #include "oddb/dxf/DxfReader.h"
@@ -207,23 +208,64 @@ TEST(DxfSave, AWriterThatFailsHalfWayLeavesTheOldFile) {
   EXPECT_EQ(dir.names(), std::vector<std::string>{"drawing.dxf"});
 }
 
+// A drawing of many lines, some megabytes as a file.
+OdDbDatabasePtr drawingOfLines(int count) {
+  OdDbDatabasePtr db = OdDbDatabase::createObject(true);
+  OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  for (int i = 0; i < count; ++i) {
+    OdDbLinePtr l = OdDbLine::createObject();
+    l->setStartPoint(OdGePoint3d(i, 0.5 * i, 0));
+    l->setEndPoint(OdGePoint3d(i + 1, 0.25 * i, 0));
+    ms->appendOdDbEntity(l);
+  }
+  return db;
+}
+
+// A limit on file sizes stops the write: of bytes given whole, and of a
+// drawing written to the file as it is made, past its first buffers.
 TEST(DxfSave, TheFileSizeLimitStopsTheWriteAndTheOldFileStays) {
+  OdDbDatabasePtr db = drawingOfLines(20000);
+  struct Case {
+    const char* what;
+    rlim_t limit;
+    std::function<int(const std::string&)> save;
+  };
+  const Case cases[] = {
+      {"bytes", 1000, [](const std::string& path) { return trySave(path, std::string(5000, 'x')); }},
+      {"a drawing", 600000,
+       [&db](const std::string& path) {
+         try {
+           dxf::writeDxfFile(*db, path);
+           return 0;
+         } catch (const OdError& e) {
+           return std::string(e.what()).find(path) != std::string::npos ? 1 : 2;
+         }
+       }},
+  };
+  for (const Case& c : cases) {
+    Folder dir;
+    const std::string path = dir.file("drawing.dxf");
+    put(path, "old", 0644);
+    const pid_t child = fork();
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit = {c.limit, c.limit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      _exit(c.save(path));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << c.what;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << c.what;
+    EXPECT_EQ(slurp(path), "old") << c.what;
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"drawing.dxf"}) << c.what;
+  }
+  // Without the limit the same drawing saves whole.
   Folder dir;
   const std::string path = dir.file("drawing.dxf");
-  put(path, "old", 0644);
-  const pid_t child = fork();
-  if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit = {1000, 1000};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    _exit(trySave(path, std::string(5000, 'x')));
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(slurp(path), "old");
-  EXPECT_EQ(dir.names(), std::vector<std::string>{"drawing.dxf"});
+  dxf::writeDxfFile(*db, path);
+  EXPECT_TRUE(slurp(path) == dxf::writeDxf(*db));
+  EXPECT_GT(slurp(path).size(), 2000000u);
 }
 
 // A temporary of a save whose process is gone is removed by the next save to
