@@ -382,13 +382,15 @@ Index& index()
     return i;
 }
 
-P2 toUcs(const OdGePoint3d& p)
+P2 toUcs(const Session& ucs, const OdGePoint3d& p)
 {
     const double w[3] = {p.x, p.y, p.z};
     double u[3];
-    session().worldToUcs(w, u, false);
+    ucs.worldToUcs(w, u, false);
     return P2{u[0], u[1]};
 }
+
+P2 toUcs(const OdGePoint3d& p) { return toUcs(session(), p); }
 
 double ucsRotation()
 {
@@ -433,11 +435,13 @@ bool ucsSeenFromBelow()
 
 void addPieces(std::vector<Shape>& shapes, const OdArray<OdDbEntity::Piece>& pieces)
 {
+    const Session& ucs = session();
     double rot = 0;
     bool mirrored = false, turnKnown = false;   // asked of the UCS at the first arc
     for (unsigned i = 0; i < pieces.size(); ++i) {
         const OdDbEntity::Piece& p = pieces[i];
-        Shape s;
+        shapes.emplace_back();
+        Shape& s = shapes.back();
         if (p.isArc && !turnKnown) {
             rot = ucsRotation();
             mirrored = ucsSeenFromBelow();
@@ -445,7 +449,7 @@ void addPieces(std::vector<Shape>& shapes, const OdArray<OdDbEntity::Piece>& pie
         }
         if (p.isArc) {
             s.kind = Shape::kArc;
-            s.center = toUcs(p.center);
+            s.center = toUcs(ucs, p.center);
             s.radius = p.radius;
             // A counter-clockwise world arc from a to b runs, seen from below,
             // counter-clockwise from rot - b to rot - a.
@@ -454,10 +458,9 @@ void addPieces(std::vector<Shape>& shapes, const OdArray<OdDbEntity::Piece>& pie
             s.full = p.fullCircle;
         } else {
             s.kind = Shape::kSegment;
-            s.a = toUcs(p.start);
-            s.b = toUcs(p.end);
+            s.a = toUcs(ucs, p.start);
+            s.b = toUcs(ucs, p.end);
         }
-        shapes.push_back(std::move(s));
     }
 }
 
@@ -633,6 +636,7 @@ std::vector<OdDbObjectId> entitiesNearWorldBox(const Box2& box, double tol)
         return out;
     const double grow = 2 * std::max(tol, toleranceAt(box));
     std::vector<std::uint32_t> hits;
+    hits.reserve(256);
     ix.query(RBox(RPoint(box.min.x - grow, box.min.y - grow), RPoint(box.max.x + grow, box.max.y + grow)), hits);
     // Drawing order, as the entities were indexed.
     std::sort(hits.begin(), hits.end());

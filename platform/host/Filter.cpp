@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/icut.h"
+#include "host/impl/ClassFacts.h"
 #include "host/impl/EntityData.h"
 #include "host/impl/ScriptText.h"
 #include "host/impl/Wildcard.h"
@@ -292,12 +293,33 @@ bool parseSequence(const sds_resbuf*& rb, Node& into, const std::string& closer,
 Filter::Filter() : root_(std::make_unique<Node>()) {}
 Filter::~Filter() = default;
 
+namespace {
+
+// True when every test of n reads the type, layer, linetype or colour only;
+// colour tells whether one reads the colour.
+bool testsPropertiesOnly(const Node& n, bool& colour)
+{
+    if (n.kind == Node::kXdata)
+        return false;
+    if (n.kind == Node::kTest) {
+        colour = colour || n.code == 62;
+        return n.code == 0 || n.code == 8 || n.code == 6 || n.code == 62;
+    }
+    for (const auto& c : n.children)
+        if (!testsPropertiesOnly(*c, colour))
+            return false;
+    return true;
+}
+
+}  // namespace
+
 std::unique_ptr<Filter> Filter::compile(const sds_resbuf* list, std::string& error)
 {
     std::unique_ptr<Filter> f(new Filter());
     const sds_resbuf* rb = list;
     if (!parseSequence(rb, *f->root_, "", error))
         return nullptr;
+    f->byProperties_ = testsPropertiesOnly(*f->root_, f->testsColour_);
     return f;
 }
 
@@ -305,8 +327,26 @@ bool Filter::matches(const OdDbEntity* entity) const
 {
     if (!entity)
         return false;
-    Facts facts(entity);
-    return testNode(*root_, facts);
+    // An entity kept as read names its own type: its verdict is its own.
+    if (!byProperties_ || classFactsOf(entity->isA()).raw)
+        return testNode(*root_, Facts(entity));
+    const Verdict key{entity->isA(), entity->layerId().stub(), entity->linetypeId().stub(),
+                      testsColour_ ? entity->colorIndex() : 0, false};
+    auto same = [&key](const Verdict& v) {
+        return v.cls == key.cls && v.layer == key.layer && v.linetype == key.linetype && v.colour == key.colour;
+    };
+    if (lastVerdict_ < verdicts_.size() && same(verdicts_[lastVerdict_]))
+        return verdicts_[lastVerdict_].matches;
+    for (std::size_t i = 0; i < verdicts_.size(); ++i)
+        if (same(verdicts_[i])) {
+            lastVerdict_ = i;
+            return verdicts_[i].matches;
+        }
+    Verdict v = key;
+    v.matches = testNode(*root_, Facts(entity));
+    lastVerdict_ = verdicts_.size();
+    verdicts_.push_back(v);
+    return v.matches;
 }
 
 }  // namespace ichost

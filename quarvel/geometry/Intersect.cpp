@@ -10,15 +10,16 @@ int IntersectLines(const SPoint3& a1in, const SPoint3& a2in, const SPoint3& b1in
                    const SGeomTolerance& tol)
 {
     const SPoint3 a1 = a1in.Flat(), a2 = a2in.Flat(), b1 = b1in.Flat(), b2 = b2in.Flat();
-    const bool parallel = std::fabs(std::sin(Angle(a1, a2) - Angle(b1, b2))) <= kPointTol;
+    // Asked only when the crossing does not settle it.
+    auto parallel = [&] { return std::fabs(std::sin(Angle(a1, a2) - Angle(b1, b2))) <= kPointTol; };
     if (CrossLines(a1, a2, b1, b2, p)) {
         if (PointOnSegment(a1, a2, p, 0, tol.work) && PointOnSegment(b1, b2, p, 0, tol.work))
             return 1;
         // Lines all but parallel cross far off, where rounding puts them;
         // they meet where they overlap, as parallel ones do.
-        if (!parallel)
+        if (!parallel())
             return 0;
-    } else if (!parallel) {
+    } else if (!parallel()) {
         return 0;
     }
     const struct {

@@ -29,6 +29,20 @@ public:
 private:
     Filter();
     std::unique_ptr<Node> root_;
+    // A filter that tests only the type, layer, linetype and colour decides
+    // the same for every entity of one class, layer, linetype and colour: its
+    // verdicts are kept by those.
+    bool byProperties_ = false;
+    bool testsColour_ = false;
+    struct Verdict {
+        const void* cls;
+        const void* layer;
+        const void* linetype;
+        int colour;
+        bool matches;
+    };
+    mutable std::vector<Verdict> verdicts_;
+    mutable std::size_t lastVerdict_ = 0;
 };
 
 }  // namespace ichost
