@@ -126,7 +126,7 @@ void OdDbDatabase::addMissingDefaults() {
     if (raw<OdDbObject>(d.clayer) == nullptr) d.clayer = getLayerZeroId();
     if (raw<OdDbObject>(d.textStyle) == nullptr) d.textStyle = getTextStyleStandardId();
     for (auto& kv : d.byHandle)
-        if (kv.second->object) kv.second->object->forceClose();
+        if (kv.second->mayBeOpen && kv.second->object) kv.second->object->forceClose();
 }
 
 // ---- root objects -----------------------------------------------------------------
@@ -497,9 +497,7 @@ void OdDbDatabase::readDwgFile(const OdString& path, int, bool, const OdString&)
     } catch (const std::exception& e) {
         throw OdError(eInvalidDrawing, OdString(L"Cannot read \"") + path + L"\": " + OdString::fromUtf8(e.what()));
     }
-    tmp.addMissingDefaults();
-    for (auto& kv : tmp.m_impl->byHandle)
-        if (kv.second->object) kv.second->object->forceClose();
+    tmp.addMissingDefaults();  // which also closes every object
     tmp.clearUndo();
     swapContents(tmp);
     m_impl->filename = path;

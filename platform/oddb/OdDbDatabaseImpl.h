@@ -25,6 +25,9 @@ public:
     OdDbObjectPtr object;
     std::int32_t hostName = 0;   // the host's entity name for it (index + 1), 0 before it has one
     std::uint32_t hostSlot = 0;  // the host's spatial index slot for it (slot + 1), 0 before it has one
+    // Set while the object may be open: closing every object of a database
+    // then passes by those that are not without touching them.
+    bool mayBeOpen = false;
 };
 
 OdDbStub* odDbNewStub();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "db_testing.h"
+#include "oddb/OdDbDatabaseImpl.h"
 
 namespace {
 
@@ -51,6 +52,40 @@ TEST_F(DbOpen, DroppingTheLastPointerClosesTheObject) {
     }
     OdDbPointPtr again = id.safeOpenObject(OdDb::kForWrite);
     expectNear(again->position(), OdGePoint3d(4, 5, 6));
+}
+
+// Closing every object of a database (as the end of reading a file does)
+// closes each that is open in any way, and only passes by the others.
+TEST_F(DbOpen, ClosingEveryObjectClosesThoseLeftOpen) {
+    OdDbObjectId closed = add(new OdDbLine);
+    OdDbObjectId leftRead = add(new OdDbLine);
+    OdDbObjectId leftWrite = add(new OdDbCircle);
+    OdDbObjectId leftNotify = add(new OdDbPoint);
+    OdDbObjectId reopened = add(new OdDbPoint);
+    OdDbObject* o = nullptr;
+    ASSERT_EQ(leftRead.openObject(o, OdDb::kForRead), eOk);
+    ASSERT_EQ(leftWrite.openObject(o, OdDb::kForWrite), eOk);
+    ASSERT_EQ(odDbRawObject(leftNotify)->openAs(OdDb::kForNotify, false), eOk);
+    // Open twice, closed once: still open.
+    ASSERT_EQ(reopened.openObject(o, OdDb::kForRead), eOk);
+    ASSERT_EQ(reopened.openObject(o, OdDb::kForRead), eOk);
+    o->close();
+    // An object that took another's place in its stub: closing the one
+    // gone leaves the one there as it is.
+    OdDbObjectId replaced = add(new OdDbLine);
+    OdDbObjectPtr gone = replaced.safeOpenObject(OdDb::kForWrite);
+    OdDbObjectPtr there = new OdDbLine;
+    replaced.stub()->object = there;
+    there->setStub(replaced.stub());
+    ASSERT_EQ(there->openAs(OdDb::kForWrite, false), eOk);
+    gone->forceClose();
+    for (OdDbObjectId id : {leftRead, leftWrite, leftNotify, reopened, replaced})
+        EXPECT_NE(odDbRawObject(id)->openMode(), OdDb::kNotOpen) << id.getHandle().ascii();
+    db->addMissingDefaults();
+    for (OdDbObjectId id : {closed, leftRead, leftWrite, leftNotify, reopened, replaced})
+        EXPECT_EQ(odDbRawObject(id)->openMode(), OdDb::kNotOpen) << id.getHandle().ascii();
+    EXPECT_EQ(leftWrite.openObject(o, OdDb::kForWrite), eOk);
+    o->close();
 }
 
 TEST_F(DbOpen, AssertionsFollowTheOpenMode) {
