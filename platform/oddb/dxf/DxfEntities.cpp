@@ -649,18 +649,27 @@ void writeEntityHead(const OdDbEntity* e, const char* dxfName, WriteCtx& c, uint
 }
 
 const std::string& WriteCtx::layerBytes(const OdDbEntity* e) {
-  auto it = layerBytes_.find(e->layerId().stub());
-  if (it == layerBytes_.end()) it = layerBytes_.emplace(e->layerId().stub(), w.codec().encode(e->layer().str())).first;
+  // Entities mostly follow others of their layer and linetype.
+  OdDbStub* layer = e->layerId().stub();
+  if (layer == lastLayer_ && lastLayerBytes_) return *lastLayerBytes_;
+  auto it = layerBytes_.find(layer);
+  if (it == layerBytes_.end()) it = layerBytes_.emplace(layer, w.codec().encode(e->layer().str())).first;
+  lastLayer_ = layer;
+  lastLayerBytes_ = &it->second;
   return it->second;
 }
 
 const std::string* WriteCtx::linetypeBytes(const OdDbEntity* e) {
-  auto it = linetypeBytes_.find(e->linetypeId().stub());
+  OdDbStub* linetype = e->linetypeId().stub();
+  if (linetype == lastLinetype_ && lastLinetypeBytes_) return lastLinetypeBytes_->first ? &lastLinetypeBytes_->second : nullptr;
+  auto it = linetypeBytes_.find(linetype);
   if (it == linetypeBytes_.end()) {
     const OdString lt = e->linetype();
     const bool written = !lt.isEmpty() && lt.iCompare(L"ByLayer") != 0;
-    it = linetypeBytes_.emplace(e->linetypeId().stub(), std::make_pair(written, w.codec().encode(lt.str()))).first;
+    it = linetypeBytes_.emplace(linetype, std::make_pair(written, w.codec().encode(lt.str()))).first;
   }
+  lastLinetype_ = linetype;
+  lastLinetypeBytes_ = &it->second;
   return it->second.first ? &it->second.second : nullptr;
 }
 

@@ -126,6 +126,10 @@ private:
   OdDbObjectId paperSpace_;
   std::unordered_map<OdDbStub*, std::string> layerBytes_;
   std::unordered_map<OdDbStub*, std::pair<bool, std::string>> linetypeBytes_;
+  OdDbStub* lastLayer_ = nullptr;
+  const std::string* lastLayerBytes_ = nullptr;
+  OdDbStub* lastLinetype_ = nullptr;
+  const std::pair<bool, std::string>* lastLinetypeBytes_ = nullptr;
 };
 
 // Upper-case key for names that compare without regard to case.

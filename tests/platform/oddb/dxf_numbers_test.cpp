@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
