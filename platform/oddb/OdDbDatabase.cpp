@@ -125,8 +125,17 @@ void OdDbDatabase::addMissingDefaults() {
     getGroupDictionaryId();
     if (raw<OdDbObject>(d.clayer) == nullptr) d.clayer = getLayerZeroId();
     if (raw<OdDbObject>(d.textStyle) == nullptr) d.textStyle = getTextStyleStandardId();
-    for (auto& kv : d.byHandle)
-        if (kv.second->mayBeOpen && kv.second->object) kv.second->object->forceClose();
+    d.closeEveryObject();
+}
+
+void OdDbDatabaseImpl::closeEveryObject() {
+    if (mayBeOpen == 0) return;  // none is: no walk through every object
+    for (auto& kv : byHandle) {
+        OdDbStub* s = kv.second;
+        if (!s->mayBeOpen) continue;
+        if (s->object) s->object->forceClose();
+        s->noteClosed();
+    }
 }
 
 // ---- root objects -----------------------------------------------------------------

@@ -25,9 +25,12 @@ public:
     OdDbObjectPtr object;
     std::int32_t hostName = 0;   // the host's entity name for it (index + 1), 0 before it has one
     std::uint32_t hostSlot = 0;  // the host's spatial index slot for it (slot + 1), 0 before it has one
-    // Set while the object may be open: closing every object of a database
-    // then passes by those that are not without touching them.
+    // Set while the object may be open (counted by its database): closing
+    // every object of a database passes by those that are not.
     bool mayBeOpen = false;
+
+    void noteMayBeOpen();
+    void noteClosed();
 };
 
 OdDbStub* odDbNewStub();
@@ -64,6 +67,9 @@ public:
     bool undoDisabled = false;
     bool undoing = false;
     OdUInt64 changes = 0;   // every change, recorded for undo or not
+    std::size_t mayBeOpen = 0;   // stubs noted as maybe open
+    // Force-closes every object that may be open.
+    void closeEveryObject();
     std::vector<OdDbDatabaseReactor*> reactors;
 
     // Tells every reactor (one may remove itself while being told).
@@ -80,6 +86,18 @@ public:
     void recordCreated(OdDbStub* stub);
     void revert(UndoStep& step, OdDbDatabase* db);
 };
+
+inline void OdDbStub::noteMayBeOpen() {
+    if (mayBeOpen) return;
+    mayBeOpen = true;
+    if (db) ++db->impl()->mayBeOpen;
+}
+
+inline void OdDbStub::noteClosed() {
+    if (!mayBeOpen) return;
+    mayBeOpen = false;
+    if (db && db->impl()->mayBeOpen) --db->impl()->mayBeOpen;
+}
 
 // Sets or clears bits of a record's flags.
 inline void setOrClearBits(OdUInt8& flags, int bits, bool on) {

@@ -58,7 +58,7 @@ void OdDbObject::assertNotifyEnabled() const {
 OdResult OdDbObject::openAs(OdDb::OpenMode mode, bool checkLayer) {
     // Readers never block; one writer at a time. Every open counts once and
     // the object is closed (writer gone) when the count returns to zero.
-    if (m_stub) m_stub->mayBeOpen = true;
+    if (m_stub) m_stub->noteMayBeOpen();
     switch (mode) {
     case OdDb::kForRead:
         if (m_readers == 0xFFFF) return eAtMaxReaders;
@@ -104,7 +104,7 @@ OdResult OdDbObject::close() {
     if (!m_readers) {
         const bool modified = m_flags & kModified;
         m_flags &= ~(kWriter | kModified | kNotify);
-        m_stub->mayBeOpen = false;
+        m_stub->noteClosed();
         if (modified) notifyModified();
     }
     return eOk;
@@ -127,7 +127,7 @@ void OdDbObject::notifyModified() {
 void OdDbObject::forceClose() {
     m_readers = 0;
     m_flags &= ~(kWriter | kNotify | kModified);
-    if (m_stub && m_stub->object.get() == this) m_stub->mayBeOpen = false;
+    if (m_stub && m_stub->object.get() == this) m_stub->noteClosed();
 }
 
 void OdDbObject::release() const {

@@ -86,6 +86,16 @@ TEST_F(DbOpen, ClosingEveryObjectClosesThoseLeftOpen) {
         EXPECT_EQ(odDbRawObject(id)->openMode(), OdDb::kNotOpen) << id.getHandle().ascii();
     EXPECT_EQ(leftWrite.openObject(o, OdDb::kForWrite), eOk);
     o->close();
+    // Once none is open, the next left open is found again.
+    ASSERT_EQ(closed.openObject(o, OdDb::kForRead), eOk);
+    db->addMissingDefaults();
+    EXPECT_EQ(odDbRawObject(closed)->openMode(), OdDb::kNotOpen);
+    // And so in a database whose contents were swapped in, as reading a file does.
+    OdDbDatabasePtr other = OdDbDatabase::createObject(true);
+    ASSERT_EQ(leftWrite.openObject(o, OdDb::kForWrite), eOk);
+    other->swapContents(*db);
+    other->addMissingDefaults();
+    EXPECT_EQ(odDbRawObject(leftWrite)->openMode(), OdDb::kNotOpen);
 }
 
 TEST_F(DbOpen, AssertionsFollowTheOpenMode) {
