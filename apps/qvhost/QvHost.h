@@ -59,7 +59,8 @@ std::string HelpText();
 bool OpenSession(const Options& options);
 // Drops the drawing and the modules, as the process is about to end: the
 // modules unload, the drawing is no longer the working one, but its memory
-// is left to the process's end (freed in the sanitizer builds).
+// is left to the process's end, which EndProcess brings (freed, and the
+// font search waited for, in the sanitizer builds).
 void ShutDown();
 
 int RunScript(const Options& options);

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 #include "QvHost.h"
 #include "ScriptIo.h"
@@ -19,6 +19,7 @@
 #include "host/commands/HostDrawing.h"
 #include "oddb/OdDbFileFormat.h"
 #include "oddb/OdString.h"
+#include "oddb/gi/OdGiTextStyle.h"
 #include "render/DrawingRenderer.h"
 #include "serve/WebServer.h"
 
@@ -95,11 +96,22 @@ bool CheckFiles(const Options& o, std::string& error) {
     return true;
 }
 
+// The fonts are found on a thread of their own while the drawing is read:
+// fontconfig reads its whole configuration before the first text can be
+// measured, about 4 ms of a run. Text measured before it is done waits for
+// it. Started after the modules load, whose loading it would only slow.
+std::thread& FontThread() {
+    static std::thread t;
+    return t;
+}
+
 // A drawing to work on and the modules: the input file or a new drawing.
 bool StartUp(const Options& o) {
     ichost::HostDrawing::newDrawing();
     // Custom entities in the input revive only when their classes are loaded.
     LoadSystemModules(o.modulesDir);
+    if (o.form != "dump" && !FontThread().joinable())
+        FontThread() = std::thread(odgiPrepareFonts);
     if (o.input.empty())
         return true;
     std::string error;
@@ -114,6 +126,9 @@ bool StartUp(const Options& o) {
 
 void ShutDown() {
     ichost::session().setUserIo(nullptr);
+    // Outside the sanitizer builds the process ends without waiting for it.
+    if (kFreeAtExit && FontThread().joinable())
+        FontThread().join();
     // Freeing tens of thousands of objects one by one only to end costs more
     // than the program's start; the end of the process takes the memory back.
     if (!kFreeAtExit)

@@ -42,6 +42,6 @@ int main(int argc, char** argv) {
     if (options.form == "render")
         return EndProcess(RenderDrawing(options));
     if (options.form == "serve")
-        return ServeDrawing(options);
+        return EndProcess(ServeDrawing(options));
     return EndProcess(RunInteractive(options));
 }

@@ -285,6 +285,12 @@ OdGiFontFile odgiResolveFont(const OdString& fontFileName) {
     return cache.resolve(fontFileName.toUtf8());
 }
 
+void odgiPrepareFonts() {
+    FontCache& cache = FontCache::instance();
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    cache.face(cache.defaultFont());
+}
+
 namespace {
 
 // Lays out the shown characters; inks, when given, receives each glyph's

@@ -104,6 +104,12 @@ OdResult fromOdDbTextStyle(OdGiTextStyle& giStyle, const OdString& styleName,
 // The installed face for a font file name, by the rules above.
 OdGiFontFile odgiResolveFont(const OdString& fontFileName);
 
+// Reads the font configuration and opens the default font now, as the first
+// text measured would (several milliseconds); a program may call it on a
+// thread of its own while it reads a drawing. Safe from any thread, any
+// number of times; what text measures stays the same.
+void odgiPrepareFonts();
+
 // Length along the baseline (extents box max x less min x) of text at a
 // capital height and width factor in the given font (empty: the default).
 double odgiTextLength(const OdString& text, double height, double widthFactor,

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 #include "oddb/gi/OdGiTextStyle.h"
@@ -269,4 +270,27 @@ TEST(GiTextStyle, KerningPairsCloseUp) {
     double apart = boxOf(s, L"A").width() + boxOf(s, L"V").width();
     EXPECT_LT(boxOf(s, L"AV").width(), apart - 0.1);
     EXPECT_NEAR(boxOf(s, L"HH").width(), 2.0 * boxOf(s, L"H").width(), 1e-9);  // no pair, no kerning
+}
+
+// The fonts may be prepared on other threads while text is measured (the host
+// does so while it reads a drawing): every text measures as it does alone.
+TEST(GiTextStyle, FontsPreparedOnOtherThreadsMeasureTheSame) {
+    const OdString texts[] = {L"ABC", L"中文 123", L"%%c50", L"gjpq"};
+    const OdGiTextStyle style = styleOf(5.0);
+    std::vector<double> during;
+    {
+        std::vector<std::thread> preparing;
+        for (int i = 0; i < 4; ++i)
+            preparing.emplace_back(odgiPrepareFonts);
+        for (const OdString& t : texts)
+            during.push_back(boxOf(style, t, -1, false).width());
+        for (std::thread& t : preparing)
+            t.join();
+    }
+    odgiPrepareFonts();  // again: nothing changes
+    for (std::size_t i = 0; i < during.size(); ++i) {
+        EXPECT_GT(during[i], 0.0) << i;
+        EXPECT_EQ(boxOf(style, texts[i], -1, false).width(), during[i]) << i;
+    }
+    EXPECT_TRUE(isDefaultFont(style.resolvedFont())) << style.resolvedFont().path;
 }
