@@ -58,6 +58,23 @@ std::uint32_t gridCell(double t, double lo, double hi)
     return f >= 1 ? 65535u : static_cast<std::uint32_t>(f * 65535.0);
 }
 
+// Sorts by the key in the high half, ties in the order given: four passes
+// of a byte each (the low half is in rising order already).
+void sortByKey(std::vector<std::uint64_t>& order)
+{
+    std::vector<std::uint64_t> other(order.size());
+    for (int shift = 32; shift < 64; shift += 8) {
+        std::size_t counts[257] = {};
+        for (std::uint64_t o : order)
+            ++counts[((o >> shift) & 0xFF) + 1];
+        for (int b = 0; b < 256; ++b)
+            counts[b + 1] += counts[b];
+        for (std::uint64_t o : order)
+            other[counts[(o >> shift) & 0xFF]++] = o;
+        order.swap(other);
+    }
+}
+
 }  // namespace
 
 void PackedBoxTree::clear()
@@ -82,6 +99,11 @@ void PackedBoxTree::build(std::vector<Item>&& items)
         loy = std::min(loy, cy);
         hiy = std::max(hiy, cy);
     }
+    // Square cells, so that the curve's runs make square nodes.
+    if (hix / 2 - lox / 2 > hiy / 2 - loy / 2)
+        hiy = loy + 2 * (hix / 2 - lox / 2);
+    else
+        hix = lox + 2 * (hiy / 2 - loy / 2);
     // Key in the high half, the item's position in the low half.
     std::vector<std::uint64_t> order(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -89,17 +111,17 @@ void PackedBoxTree::build(std::vector<Item>&& items)
         const std::uint32_t key = hilbertIndex(gridCell(b.minX / 2 + b.maxX / 2, lox, hix), gridCell(b.minY / 2 + b.maxY / 2, loy, hiy));
         order[i] = (static_cast<std::uint64_t>(key) << 32) | i;
     }
-    std::sort(order.begin(), order.end());
+    sortByKey(order);
     // Items into that order in place, cycle by cycle (a placed one's entry
-    // is marked with the top bit).
-    constexpr std::uint64_t kPlaced = std::uint64_t(1) << 63;
+    // is marked with the top bit of its position, which no position uses).
+    constexpr std::uint64_t kPlaced = std::uint64_t(1) << 31;
     for (std::size_t i = 0; i < n; ++i) {
         if (order[i] & kPlaced)
             continue;
         const Item first = items_[i];
         std::size_t at = i;
         for (;;) {
-            const std::size_t from = static_cast<std::uint32_t>(order[at]);
+            const std::size_t from = static_cast<std::uint32_t>(order[at] & (kPlaced - 1));
             order[at] |= kPlaced;
             if (from == i) {
                 items_[at] = first;

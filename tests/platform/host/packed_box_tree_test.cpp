@@ -71,6 +71,38 @@ TEST(PackedBoxTree, AnswersWhatAScanAnswers)
     }
 }
 
+// The items are packed along the curve: sixteen in a row lie close
+// together, so that a query reads few nodes.
+TEST(PackedBoxTree, NeighboursShareNodes)
+{
+    for (const double offset : {0.0, 1e6}) {
+        std::vector<PackedBoxTree::Item> items;
+        for (int i = 0; i < 128; ++i)
+            for (int j = 0; j < 128; ++j) {
+                const double x = offset + i * 10, y = offset + j * 10;
+                items.push_back({{x, y, x + 1, y + 1}, static_cast<std::uint32_t>(items.size())});
+            }
+        if (offset > 0)   // in drawing order at the origin, shuffled away from it
+            std::shuffle(items.begin(), items.end(), std::mt19937(3));
+        PackedBoxTree tree;
+        tree.build(std::move(items));
+        const std::vector<PackedBoxTree::Item>& packed = tree.items();
+        double spans = 0;
+        for (std::size_t g = 0; g < packed.size(); g += 16) {
+            double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+            for (std::size_t k = g; k < g + 16; ++k) {
+                x0 = std::min(x0, packed[k].box.minX);
+                y0 = std::min(y0, packed[k].box.minY);
+                x1 = std::max(x1, packed[k].box.minX);
+                y1 = std::max(y1, packed[k].box.minY);
+            }
+            spans += (x1 - x0) + (y1 - y0);
+        }
+        // A square of four by four spans 30 + 30; rows of sixteen would span 150.
+        EXPECT_LE(spans / (packed.size() / 16), 80) << "offset " << offset;
+    }
+}
+
 TEST(PackedBoxTree, EmptyOddAndRebuilt)
 {
     PackedBoxTree tree;
