@@ -154,7 +154,8 @@ TEST(DxfStructure, ADeferredSectionNotesTheHandleRecordHandleFinds) {
   };
   for (const Case& c : cases) {
     const std::string text = "  0\nSECTION\n  2\nENTITIES\n" + c.records + "  0\nENDSEC\n  0\nEOF\n";
-    const dxf::Section* sec = dxf::parseStructure(text, "ENTITIES").find("ENTITIES");
+    const dxf::Structure structure = dxf::parseStructure(text, "ENTITIES");
+    const dxf::Section* sec = structure.find("ENTITIES");
     ASSERT_NE(sec, nullptr) << c.name;
     EXPECT_EQ(sec->later.maxHandle, c.maxHandle) << c.name;
     EXPECT_EQ(sec->later.badHandle, c.badLine != 0) << c.name;
