@@ -346,7 +346,7 @@ private:
                 }
                 LookAt look(id);
                 const OdDbEntity* e = look.entity();
-                if (OdDbBlockReference::cast(e))
+                if (e && (classFactsOf(e->isA()).shapeKinds & ClassFacts::kReferenceShape))
                     references_.push_back(slot);
                 RBox box;
                 if (boxFor(slot, e, box)) {
