@@ -123,20 +123,15 @@ bool parseHandle(std::string_view s, uint64_t& h) {
 
 namespace {
 
-// An integral value below 1e15 as std::to_chars writes it: its digits, or the
-// exponent form where that is shorter ("1e+05" for 100000). Coordinates of
-// drawings made on a grid are mostly such values.
-char* formatIntegralTo(char* buf, int64_t v) {
-  char* p = buf;
-  if (v < 0) *p++ = '-';
-  uint64_t u = static_cast<uint64_t>(v < 0 ? -v : v);
-  // The digits end at digits + 16, so that 16 bytes copy from any first one.
-  char digits[32];
-  char* first = digits + 16;
+// The decimal digits of u, ending at end; answers the first. Their buffer
+// reaches 16 bytes past end, so that 16 bytes copy from any first one (the
+// bytes past end are of no meaning).
+char* digitsOf(uint64_t u, char* end) {
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
+  char* first = end;
   while (u >= 100) {
     const uint64_t pair = u % 100;
     u /= 100;
@@ -149,6 +144,17 @@ char* formatIntegralTo(char* buf, int64_t v) {
   } else {
     *--first = static_cast<char>('0' + u);
   }
+  return first;
+}
+
+// An integral value below 1e15 as std::to_chars writes it: its digits, or the
+// exponent form where that is shorter ("1e+05" for 100000). Coordinates of
+// drawings made on a grid are mostly such values.
+char* formatIntegralTo(char* buf, int64_t v) {
+  char* p = buf;
+  if (v < 0) *p++ = '-';
+  char digits[32];
+  const char* first = digitsOf(static_cast<uint64_t>(v < 0 ? -v : v), digits + 16);
   const int n = static_cast<int>(digits + 16 - first);
   int significant = n;
   while (significant > 1 && first[significant - 1] == '0') --significant;
@@ -173,17 +179,50 @@ char* formatIntegralTo(char* buf, int64_t v) {
   return p + n + 2;
 }
 
+// v as `decimals` (1 to 3) decimals when the decimal number m / 10^decimals
+// reads back as v and its last decimal is not 0; false when not. Below 1e12
+// a double's neighbours are nearer than a thousandth, so no decimal with fewer
+// digits reads back as v: this is the shortest text, the one std::to_chars
+// writes (and from 0.001 on without an exponent).
+bool formatDecimalTo(char*& out, double v) {
+  static constexpr double kScales[] = {10, 100, 1000};
+  for (int k = 0; k < 3; ++k) {
+    const double scaled = v * kScales[k];
+    const int64_t m = static_cast<int64_t>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+    // With a last decimal of 0 it is the value of one decimal fewer, which did not read back.
+    if (m % 10 == 0 || static_cast<double>(m) / kScales[k] != v) continue;
+    const int decimals = k + 1;
+    char* p = out;
+    if (m < 0) *p++ = '-';
+    char digits[32];
+    // At least one digit before the point: 0.05 is m = 5 with two decimals.
+    char* first = digitsOf(static_cast<uint64_t>(m < 0 ? -m : m), digits + 16);
+    while (digits + 16 - first <= decimals) *--first = '0';
+    const int whole = static_cast<int>(digits + 16 - first) - decimals;
+    std::memcpy(p, first, 16);
+    p += whole;
+    *p++ = '.';
+    std::memcpy(p, first + whole, 4);
+    out = p + decimals;
+    return true;
+  }
+  return false;
+}
+
 // formatDouble into buf (40 bytes); answers the end.
 char* formatDoubleTo(char* buf, double v) {
   if (v == 0) {  // also folds -0
     std::memcpy(buf, "0.0", 3);
     return buf + 3;
   }
-  if (std::fabs(v) < 1e15) {
+  const double a = std::fabs(v);
+  if (a < 1e15) {
     const int64_t i = static_cast<int64_t>(v);
     if (static_cast<double>(i) == v) return formatIntegralTo(buf, i);
   }
-  char* end = std::to_chars(buf, buf + 36, v).ptr;
+  char* end = buf;
+  if (a < 1e12 && a >= 1e-3 && formatDecimalTo(end, v)) return end;
+  end = std::to_chars(buf, buf + 36, v).ptr;
   // Other readers expect a decimal point in a real value.
   if (std::find_if(buf, end, [](char c) { return c == '.' || c == 'e' || c == 'n'; }) == end) {
     std::memcpy(end, ".0", 2);

@@ -344,6 +344,22 @@ TEST(DxfNumbers, IntegralValuesAreWrittenAsTheShortestText) {
   for (double v : values) ASSERT_EQ(dxf::formatDouble(v), shortestText(v)) << v;
 }
 
+TEST(DxfNumbers, DecimalsAreWrittenAsTheShortestText) {
+  std::vector<double> values = {0.5,   -0.5,  0.05,  0.005, 0.001, -0.001, 0.0015, 0.0005, 0.1, 0.2,
+                                0.1 + 0.2, 0.3, 1.0 / 3, 2.675, 1.005, 999999999999.5, 1e12 + 0.5,
+                                999999999999.999, 123456789.125, 0.999, 9.995, 60247.5, 1e-3 * 7};
+  std::mt19937_64 random(21);
+  for (int i = 0; i < 300000; ++i) {
+    const int decimals = 1 + static_cast<int>(random() % 4);
+    const int digits = 1 + static_cast<int>(random() % 16);
+    const double m = static_cast<double>(random() % static_cast<uint64_t>(std::pow(10.0, digits)));
+    double v = m / std::pow(10.0, decimals);
+    if (i % 3 == 0) v = std::nextafter(v, random() % 2 ? 1e300 : -1e300);  // a neighbour of a decimal
+    values.push_back(random() % 2 ? v : -v);
+  }
+  for (double v : values) ASSERT_EQ(dxf::formatDouble(v), shortestText(v)) << v;
+}
+
 // A line end anywhere in a value of any length becomes a blank; every other
 // byte (code-page bytes with the high bit set included) stays as it is.
 TEST(DxfTagWriter, LineEndsInValuesBecomeBlanks) {
