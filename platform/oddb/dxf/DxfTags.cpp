@@ -345,6 +345,18 @@ const char* lineEnd(const char* p, const char* end) {
 // A group code line [p, nl) of the common form, its line end left out:
 // blanks, one to four digits, a carriage return at most.
 bool plainCode(const char* p, const char* nl, int& code) {
+  if (nl - p == 3) {  // most code lines: "  0", " 10", "330"
+    const unsigned d0 = static_cast<unsigned>(p[0] - '0'), d1 = static_cast<unsigned>(p[1] - '0'),
+                   d2 = static_cast<unsigned>(p[2] - '0');
+    if (d2 < 10 && d1 < 10 && (d0 < 10 || p[0] == ' ')) {
+      code = static_cast<int>((d0 < 10 ? d0 * 100 : 0) + d1 * 10 + d2);
+      return true;
+    }
+    if (d2 < 10 && p[1] == ' ' && p[0] == ' ') {
+      code = static_cast<int>(d2);
+      return true;
+    }
+  }
   if (nl > p && nl[-1] == '\r') --nl;
   while (p < nl && *p == ' ') ++p;
   if (nl - p < 1 || nl - p > 4) return false;
@@ -406,6 +418,13 @@ bool TagReader::next(Tag& tag) {
     }
   }
 #endif
+  return nextOfAnyForm(tag);
+}
+
+bool TagReader::nextOfAnyForm(Tag& tag) {
+  const char* const data = data_.data();
+  const char* const end = data + data_.size();
+  const char* p = data + pos_;
   int code = 0;
   bool plain = false;
   // Most code lines are three characters wide ("  0", " 10", "330").

@@ -109,6 +109,8 @@ public:
 
 private:
   bool readLine(std::string_view& out);
+  // next() for pairs that do not fit its quick test.
+  [[gnu::noinline]] bool nextOfAnyForm(Tag& tag);
 
   std::string_view data_;
   size_t pos_ = 0;
