@@ -2,6 +2,7 @@
 #include "host/impl/Filter.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 
 #include "host/icut.h"
@@ -22,6 +23,7 @@ struct Filter::Node {
     int code = 0;
     int valueKind = RTNONE;
     std::wstring text;             // string tests (wide, as the database keeps names)
+    WildcardPattern pattern;       // text, split into its alternatives
     double number = 0;
     double point[3] = {0, 0, 0};
     std::string op[3] = {"=", "=", "="};
@@ -77,7 +79,7 @@ struct Facts {
 
 bool testString(const Node& n, const std::wstring& value)
 {
-    return wildcardMatch(value, n.text);
+    return n.pattern.matches(value);
 }
 
 bool testNode(const Node& n, const Facts& f);
@@ -209,6 +211,7 @@ std::unique_ptr<Node> makeTest(const sds_resbuf* rb, const std::string& relop, s
     case RTSTR:
         n->valueKind = RTSTR;
         n->text = GbkToWide(rb->resval.rstring ? rb->resval.rstring : "");
+        n->pattern = WildcardPattern(n->text);
         n->takesLightweight = n->code == 0 && testString(*n, L"LWPOLYLINE");
         break;
     case RTSHORT: n->valueKind = RTREAL; n->number = rb->resval.rint; break;
@@ -320,6 +323,74 @@ std::unique_ptr<Filter> Filter::compile(const sds_resbuf* list, std::string& err
     if (!parseSequence(rb, *f->root_, "", error))
         return nullptr;
     f->byProperties_ = testsPropertiesOnly(*f->root_, f->testsColour_);
+    return f;
+}
+
+namespace {
+
+void forgetNodeVerdicts(const Node& n)
+{
+    n.verdicts.clear();
+    for (const auto& c : n.children)
+        forgetNodeVerdicts(*c);
+}
+
+// One group of a list as it was given, to know the list again.
+struct GivenGroup {
+    short code;
+    int kind;
+    std::string text;
+    double numbers[3];
+    std::int32_t whole;
+    bool operator==(const GivenGroup& o) const
+    {
+        return code == o.code && kind == o.kind && text == o.text && whole == o.whole &&
+               std::memcmp(numbers, o.numbers, sizeof numbers) == 0;
+    }
+};
+
+std::vector<GivenGroup> groupsOf(const sds_resbuf* list)
+{
+    std::vector<GivenGroup> groups;
+    for (const sds_resbuf* rb = list; rb; rb = rb->rbnext) {
+        GivenGroup g{rb->restype, icutValueKind(rb->restype), std::string(), {0, 0, 0}, 0};
+        switch (g.kind) {
+        case RTSTR: g.text = rb->resval.rstring ? rb->resval.rstring : std::string(1, '\0'); break;
+        case RTREAL: g.numbers[0] = rb->resval.rreal; break;
+        case RT3DPOINT: std::memcpy(g.numbers, rb->resval.rpoint, sizeof g.numbers); break;
+        case RTSHORT: g.whole = rb->resval.rint; break;
+        case RTLONG: g.whole = rb->resval.rlong; break;
+        default: g.kind = -1; break;   // a group no test takes: never known again
+        }
+        groups.push_back(std::move(g));
+    }
+    return groups;
+}
+
+}  // namespace
+
+void Filter::forgetVerdicts() const
+{
+    forgetNodeVerdicts(*root_);
+    verdicts_.clear();
+    lastVerdict_ = 0;
+}
+
+std::shared_ptr<const Filter> Filter::compileOrReuse(const sds_resbuf* list, std::string& error)
+{
+    thread_local std::vector<GivenGroup> lastGroups;
+    thread_local std::shared_ptr<const Filter> last;
+    std::vector<GivenGroup> groups = groupsOf(list);
+    const bool known = std::none_of(groups.begin(), groups.end(), [](const GivenGroup& g) { return g.kind < 0; });
+    if (last && known && groups == lastGroups) {
+        last->forgetVerdicts();
+        return last;
+    }
+    std::shared_ptr<const Filter> f(compile(list, error).release());
+    if (f && known) {
+        last = f;
+        lastGroups = std::move(groups);
+    }
     return f;
 }
 

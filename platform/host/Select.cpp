@@ -348,10 +348,10 @@ int icedSSGet(const char* mode, const void* pt1, const void* pt2, const sds_resb
     if (!ss)
         return RTERROR;
     ss[0] = ss[1] = 0;
-    std::unique_ptr<Filter> filter;
+    std::shared_ptr<const Filter> filter;
     if (filterList) {
         std::string error;
-        filter = Filter::compile(filterList, error);
+        filter = Filter::compileOrReuse(filterList, error);
         if (!filter) {
             session().newLine();
             session().write("选择过滤器无效: " + error + "\n");

@@ -21,6 +21,10 @@ class Filter {
 public:
     // Null for a list that does not parse (unbalanced or unknown logic).
     static std::unique_ptr<Filter> compile(const sds_resbuf* list, std::string& error);
+    // The same, kept for the next list of the same groups and values (a
+    // module asks with one filter again and again); its verdicts start over
+    // each time, as a new filter's would.
+    static std::shared_ptr<const Filter> compileOrReuse(const sds_resbuf* list, std::string& error);
     bool matches(const OdDbEntity* entity) const;
 
     struct Node;
@@ -28,6 +32,7 @@ public:
 
 private:
     Filter();
+    void forgetVerdicts() const;
     std::unique_ptr<Node> root_;
     // A filter that tests only the type, layer, linetype and colour decides
     // the same for every entity of one class, layer, linetype and colour: its

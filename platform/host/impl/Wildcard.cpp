@@ -75,12 +75,16 @@ bool matchHere(const std::wstring& s, std::size_t si, const std::wstring& p, std
 
 }  // namespace
 
-bool wildcardMatch(const std::wstring& text, const std::wstring& pattern)
+WildcardPattern::WildcardPattern(const std::wstring& pattern)
 {
     // Split on commas that are not escaped or inside a set.
-    std::vector<std::wstring> alternatives;
     std::wstring cur;
     bool inSet = false;
+    auto add = [this](std::wstring& alt) {
+        const bool negated = !alt.empty() && alt[0] == L'~';
+        alternatives_.push_back(Alternative{negated, negated ? alt.substr(1) : alt});
+        alt.clear();
+    };
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         const wchar_t c = pattern[i];
         if (c == L'`' && i + 1 < pattern.size()) {
@@ -90,23 +94,25 @@ bool wildcardMatch(const std::wstring& text, const std::wstring& pattern)
         }
         if (c == L'[') inSet = true;
         else if (c == L']') inSet = false;
-        if (c == L',' && !inSet) {
-            alternatives.push_back(cur);
-            cur.clear();
-        } else {
+        if (c == L',' && !inSet)
+            add(cur);
+        else
             cur += c;
-        }
     }
-    alternatives.push_back(cur);
-    for (const std::wstring& alt : alternatives) {
-        if (!alt.empty() && alt[0] == L'~') {
-            if (!matchHere(text, 0, alt, 1))
-                return true;
-        } else if (matchHere(text, 0, alt, 0)) {
+    add(cur);
+}
+
+bool WildcardPattern::matches(const std::wstring& text) const
+{
+    for (const Alternative& alt : alternatives_)
+        if (matchHere(text, 0, alt.text, 0) != alt.negated)
             return true;
-        }
-    }
     return false;
+}
+
+bool wildcardMatch(const std::wstring& text, const std::wstring& pattern)
+{
+    return WildcardPattern(pattern).matches(text);
 }
 
 }  // namespace ichost

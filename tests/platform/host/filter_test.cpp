@@ -120,4 +120,41 @@ TEST_F(Filters, FilterAppliesToWindowsAndPicks)
     icutRelRb(f);
 }
 
+// One filter list asked with again and again is known again, and each
+// selection still judges the drawing as it stands: a renamed layer, a new
+// value in the same list, a new entity.
+TEST_F(Filters, TheSameListAgainJudgesTheDrawingAsItStands)
+{
+    sds_resbuf* f = icutBuildList(-4, "<OR", -4, "<AND", RTDXF0, "LINE,ARC", 8, "OUTLINE", -4, "AND>", 8, "Grind-2", -4,
+                                  "OR>", 0);
+    auto selectWith = [this](sds_resbuf* filter) {
+        sds_name ss;
+        const int st = icedSSGet("X", nullptr, nullptr, filter, ss);
+        if (st != RTNORM)
+            return Ids();
+        Ids ids = members(ss);
+        icedSSFree(ss);
+        return ids;
+    };
+    const Ids before = {outlineRed, outlineByLayer, outlineDashed, grindCircle};
+    EXPECT_EQ(selectWith(f), before);
+    EXPECT_EQ(selectWith(f), before) << "asked again";
+    {
+        OdDbEntityPtr e = outlineRed.safeOpenObject(OdDb::kForRead);
+        OdDbObjectPtr layer = e->layerId().safeOpenObject(OdDb::kForWrite);
+        ASSERT_EQ(OdDbSymbolTableRecord::cast(layer.get())->setName(L"Renamed"), eOk);
+    }
+    EXPECT_EQ(selectWith(f), Ids{grindCircle}) << "the layer was renamed";
+    const OdDbObjectId added = line(0, 50, 1, 50, Style{L"Grind-2", 1, nullptr});
+    EXPECT_EQ(selectWith(f), (Ids{grindCircle, added})) << "a new entity";
+    // The same groups with another value are another filter.
+    for (sds_resbuf* rb = f; rb; rb = rb->rbnext)
+        if (rb->restype == 8 && std::string(rb->resval.rstring) == "OUTLINE") {
+            icutDelString(rb->resval.rstring);
+            rb->resval.rstring = icutNewString("RENAMED");
+        }
+    EXPECT_EQ(selectWith(f), (Ids{outlineRed, outlineByLayer, outlineDashed, grindCircle, added}));
+    icutRelRb(f);
+}
+
 }  // namespace
