@@ -584,7 +584,7 @@ void entityShapes(const OdDbEntity* e, std::vector<Shape>& shapes)
         return;
     }
     // Kept from entity to entity: a selection asks for the shapes of hundreds.
-    thread_local OdArray<OdDbEntity::Piece> pieces;
+    __attribute__((tls_model("initial-exec"))) thread_local OdArray<OdDbEntity::Piece> pieces;
     pieces.clear();
     e->getPieces(pieces);
     addPieces(shapes, pieces);

@@ -103,7 +103,7 @@ private:
 
 GbkNames& gbkNames()
 {
-    thread_local GbkNames names;
+    __attribute__((tls_model("initial-exec"))) thread_local GbkNames names;   // no look-up of the thread's storage
     return names;
 }
 

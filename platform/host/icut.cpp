@@ -214,12 +214,16 @@ constexpr CodeKinds codeKinds()
 }
 constexpr CodeKinds kCodeKinds = codeKinds();   // made by the compiler: ready before any caller
 
-}  // namespace
-
-int icutValueKind(int code)
+// Inlined where lists are built and released (the exported function is
+// called through the library's symbol table).
+inline int kindOfCode(int code)
 {
     return code >= kLowCode && code <= kHighCode ? kCodeKinds.kind[code - kLowCode] : valueKindOf(code);
 }
+
+}  // namespace
+
+int icutValueKind(int code) { return kindOfCode(code); }
 
 sds_resbuf* icutNewRb(int restype)
 {
@@ -240,7 +244,7 @@ sds_resbuf* icutBuildList(int restype, ...)
     sds_resbuf* tail = nullptr;
     bool failed = false;
     for (int code = restype; code != 0; code = va_arg(args, int)) {
-        const int kind = icutValueKind(code);
+        const int kind = kindOfCode(code);
         if (kind < 0) {
             failed = true;
             break;
@@ -299,7 +303,7 @@ int icutRelRb(sds_resbuf* list)
     Spares* spare = list ? spares() : nullptr;
     while (list) {
         sds_resbuf* next = list->rbnext;
-        const int kind = icutValueKind(list->restype);
+        const int kind = kindOfCode(list->restype);
         if (kind == RTSTR)
             releaseString(spare, list->resval.rstring);
         else if (kind == RTBINARY)
