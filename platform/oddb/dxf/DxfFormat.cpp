@@ -1,6 +1,7 @@
 // The DXF file format of the database: files in and out, and its registration.
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +33,7 @@ public:
     // One byte more: the end of the file is seen without another call.
     capacity += 1;
     bytes_.reset(new char[capacity]);
+    populate(capacity);
     for (;;) {
       if (size_ == capacity) grow(capacity);
       const ssize_t n = ::read(fd, bytes_.get() + size_, capacity - size_);
@@ -49,6 +51,18 @@ public:
   std::string_view view() const { return std::string_view(bytes_.get(), size_); }
 
 private:
+  // The buffer's pages are made in one call rather than one fault at a time
+  // as read() fills them (where the system can: Linux 5.14 on).
+  void populate(size_t capacity) {
+#if defined(MADV_POPULATE_WRITE)
+    constexpr uintptr_t kPage = 4096;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(bytes_.get()) + kPage - 1) & ~(kPage - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(bytes_.get()) + capacity) & ~(kPage - 1);
+    if (to > from + 16 * kPage) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)capacity;
+#endif
+  }
   void grow(size_t& capacity) {
     capacity *= 2;
     std::unique_ptr<char[]> more(new char[capacity]);
