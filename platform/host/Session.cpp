@@ -371,17 +371,6 @@ void Session::ucsToWorld(const double in[3], double out[3], bool displacement) c
     std::memcpy(out, r, sizeof r);
 }
 
-void Session::worldToUcs(const double in[3], double out[3], bool displacement) const
-{
-    double v[3];
-    for (int i = 0; i < 3; ++i)
-        v[i] = in[i] - (displacement ? 0 : ucsOrigin_[i]);
-    const double r[3] = {v[0] * ucsX_[0] + v[1] * ucsX_[1] + v[2] * ucsX_[2],
-                         v[0] * ucsY_[0] + v[1] * ucsY_[1] + v[2] * ucsY_[2],
-                         v[0] * ucsZ_[0] + v[1] * ucsZ_[1] + v[2] * ucsZ_[2]};
-    std::memcpy(out, r, sizeof r);
-}
-
 // Kept in world coordinates, so a point typed before a UCS change stays where it was.
 void Session::setLastPoint(const double p[3]) { ucsToWorld(p, lastPoint_, false); }
 void Session::lastPoint(double p[3]) const { worldToUcs(lastPoint_, p, false); }

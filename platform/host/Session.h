@@ -111,7 +111,19 @@ public:
     void setUcs(const double origin[3], const double xAxis[3], const double yAxis[3]);
     void ucs(double origin[3], double xAxis[3], double yAxis[3]) const;
     void ucsToWorld(const double in[3], double out[3], bool displacement) const;
-    void worldToUcs(const double in[3], double out[3], bool displacement) const;
+    // Inline: selections turn every piece of every entity they look at.
+    void worldToUcs(const double in[3], double out[3], bool displacement) const
+    {
+        double v[3];
+        for (int i = 0; i < 3; ++i)
+            v[i] = in[i] - (displacement ? 0 : ucsOrigin_[i]);
+        const double r[3] = {v[0] * ucsX_[0] + v[1] * ucsX_[1] + v[2] * ucsX_[2],
+                             v[0] * ucsY_[0] + v[1] * ucsY_[1] + v[2] * ucsY_[2],
+                             v[0] * ucsZ_[0] + v[1] * ucsZ_[1] + v[2] * ucsZ_[2]};
+        out[0] = r[0];
+        out[1] = r[1];
+        out[2] = r[2];
+    }
 
     // Last point (UCS of the moment; held in world coordinates), as typed or picked.
     void setLastPoint(const double p[3]);
