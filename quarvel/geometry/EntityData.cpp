@@ -18,6 +18,13 @@ bool HasCode(const sds_resbuf* rb, int code)
 // The node of occurrence k of code (k < 0 counts from the end), or null.
 const sds_resbuf* FindOccurrence(const sds_resbuf* list, int code, int occurrence)
 {
+    if (occurrence >= 0) {
+        int seen = 0;
+        for (const sds_resbuf* rb = list; rb; rb = rb->rbnext)
+            if (HasCode(rb, code) && seen++ == occurrence)
+                return rb;
+        return nullptr;
+    }
     const sds_resbuf* last[3] = {nullptr, nullptr, nullptr};
     int seen = 0;
     for (const sds_resbuf* rb = list; rb; rb = rb->rbnext) {
@@ -26,11 +33,9 @@ const sds_resbuf* FindOccurrence(const sds_resbuf* list, int code, int occurrenc
         last[2] = last[1];
         last[1] = last[0];
         last[0] = rb;
-        if (occurrence >= 0 && seen == occurrence)
-            return rb;
         ++seen;
     }
-    if (occurrence < 0 && occurrence >= -3 && seen > 0)
+    if (occurrence >= -3 && seen > 0)
         return last[-occurrence - 1];
     return nullptr;
 }
