@@ -91,13 +91,17 @@ int asOtherUser(const std::function<int()>& fn) {
 }
 
 // 0 saved, 1 refused naming the file, 2 refused without naming it.
-int trySave(const std::string& path, const std::string& data) {
+int trySave(const std::string& path, const std::function<void()>& save) {
   try {
-    dxf::replaceFile(path, data);
+    save();
     return 0;
   } catch (const OdError& e) {
     return std::string(e.what()).find(path) != std::string::npos ? 1 : 2;
   }
+}
+
+int trySave(const std::string& path, const std::string& data) {
+  return trySave(path, [&] { dxf::replaceFile(path, data); });
 }
 
 TEST(DxfSave, TheOldFileKeepsItsModeAndOwner) {
@@ -233,14 +237,7 @@ TEST(DxfSave, TheFileSizeLimitStopsTheWriteAndTheOldFileStays) {
   const Case cases[] = {
       {"bytes", 1000, [](const std::string& path) { return trySave(path, std::string(5000, 'x')); }},
       {"a drawing", 600000,
-       [&db](const std::string& path) {
-         try {
-           dxf::writeDxfFile(*db, path);
-           return 0;
-         } catch (const OdError& e) {
-           return std::string(e.what()).find(path) != std::string::npos ? 1 : 2;
-         }
-       }},
+       [&db](const std::string& path) { return trySave(path, [&] { dxf::writeDxfFile(*db, path); }); }},
   };
   for (const Case& c : cases) {
     Folder dir;
