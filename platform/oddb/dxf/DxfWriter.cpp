@@ -75,6 +75,8 @@ private:
   bool extentsSavable_ = false;
   OdGeExtents3d extents_;
   std::vector<ClassRow> classes_;
+  // The model space's entities as that pass opened them, for the writing.
+  std::vector<OdDbEntityPtr> modelSpaceEntities_;
   // The save's progress over the entities of the model and paper spaces.
   OdProgressScope* meter_ = nullptr;
   size_t entitiesDone_ = 0;
@@ -216,11 +218,15 @@ private:
     for (OdDbObjectId bid : bt->recordIds()) {
       OdDbBlockTableRecordPtr btr = openAs<OdDbBlockTableRecord>(bid);
       if (btr.isNull()) continue;
-      const bool extents = bid == modelSpace;
+      const bool isModelSpace = bid == modelSpace;
+      if (isModelSpace) modelSpaceEntities_.reserve(btr->entityIds().size());
       for (OdDbObjectId eid : btr->entityIds()) {
         OdDbEntityPtr e = openAs<OdDbEntity>(eid);
         if (e.isNull()) continue;
-        if (extents) addExtentsOf(e, extents_, any);
+        if (isModelSpace) {
+          addExtentsOf(e, extents_, any);
+          modelSpaceEntities_.push_back(e);
+        }
         if (!entityTypeOf(e) && !OdDbRawEntity::cast(e.get())) addClassOf(e);
       }
     }
@@ -548,18 +554,18 @@ private:
   void writeEntitiesSection(WriteCtx& c) {
     c.w.raw(0, "SECTION");
     c.w.raw(2, "ENTITIES");
-    std::vector<OdDbBlockTableRecordPtr> spaces;
-    size_t total = 0;
-    for (OdDbObjectId space : {db_.getModelSpaceId(), db_.getPaperSpaceId()}) {
-      OdDbBlockTableRecordPtr btr = openAs<OdDbBlockTableRecord>(space);
-      if (btr.isNull()) continue;
-      total += btr->entityIds().size();
-      spaces.push_back(btr);
-    }
+    scanEntities();
+    OdDbBlockTableRecordPtr paperSpace = openAs<OdDbBlockTableRecord>(db_.getPaperSpaceId());
+    const size_t total = modelSpaceEntities_.size() + (paperSpace.isNull() ? 0 : paperSpace->entityIds().size());
     OdProgressScope meter("writing", total, kMeteredEntities);
     meter_ = &meter;
     entitiesDone_ = 0;
-    for (const OdDbBlockTableRecordPtr& btr : spaces) writeBlockEntities(c, btr.get());
+    const uint64_t modelSpace = hnd(db_.getModelSpaceId());
+    for (const OdDbEntityPtr& e : modelSpaceEntities_) {
+      meter.at(entitiesDone_++);
+      writeEntity(c, e.get(), modelSpace);
+    }
+    if (!paperSpace.isNull()) writeBlockEntities(c, paperSpace.get());
     meter_ = nullptr;
     c.w.raw(0, "ENDSEC");
   }
