@@ -68,7 +68,7 @@ std::vector<std::string> CompletionsFor(const std::string& before, const std::st
     return words;
 }
 
-void RunUntilQuit(TerminalIo& io) {
+void RunUntilQuit(TerminalLines& io) {
     ichost::Session& s = ichost::session();
     for (;;) {
         s.runCommandLoop();

@@ -65,10 +65,10 @@ void ShutDown();
 
 int RunScript(const Options& options);
 int RunInteractive(const Options& options);
-class TerminalIo;
+class TerminalLines;
 // The command loop at a terminal until QUIT, EXIT or Ctrl-D at the command
 // prompt ends it (each asks first about unsaved changes).
-void RunUntilQuit(TerminalIo& io);
+void RunUntilQuit(TerminalLines& io);
 int DumpDrawing(const Options& options, std::ostream& out);
 int RenderDrawing(const Options& options);
 int ServeDrawing(const Options& options);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -182,13 +183,20 @@ private:
     int m_saved = -1;
 };
 
+// What makes the line editor for a person at the terminal; null, after a
+// line on standard error, when its library cannot be loaded.
+using TerminalMaker = decltype(&qvhostNewTerminalIo);
+TerminalMaker LoadTerminalMaker() {
+    return reinterpret_cast<TerminalMaker>(LoadPart("libqvhost_terminal.so", "qvhostNewTerminalIo"));
+}
+
 // The terminal echoes what is typed only when it also shows the transcript;
 // there the line editor reads and the session's echo is left out.
 bool AtTerminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
 
 // Runs the command loop on io; at a terminal of the interactive form the
 // end of input (Ctrl-D) asks about unsaved changes as QUIT does.
-int RunCommandLine(const Options& o, win::UserIo& io, TerminalIo* untilQuit = nullptr) {
+int RunCommandLine(const Options& o, win::UserIo& io, TerminalLines* untilQuit = nullptr) {
     ichost::session().setUserIo(&io);
     if (untilQuit)
         RunUntilQuit(*untilQuit);
@@ -237,20 +245,26 @@ int RunScript(const Options& o) {
             in = &text;
         }
     }
+    // Without the line editor typed lines are read plainly, as a script's.
+    const TerminalMaker terminal = o.script.empty() && AtTerminal() ? LoadTerminalMaker() : nullptr;
     if (!OpenSession(o)) return kExitUsage;
-    if (o.script.empty() && AtTerminal()) {
-        TerminalIo io(&CompletionsFor, DefaultHistoryPath());
-        return RunCommandLine(o, io);
+    if (terminal) {
+        const std::unique_ptr<TerminalLines> io(terminal(&CompletionsFor));
+        return RunCommandLine(o, *io);
     }
     ScriptIo io(*in);
     return RunCommandLine(o, io);
 }
 
 int RunInteractive(const Options& o) {
+    // Without the line editor the end of input could not ask about unsaved
+    // changes: the form does not start.
+    const TerminalMaker terminal = AtTerminal() ? LoadTerminalMaker() : nullptr;
+    if (AtTerminal() && !terminal) return kExitFailed;
     if (!OpenSession(o)) return kExitUsage;
-    if (AtTerminal()) {
-        TerminalIo io(&CompletionsFor, DefaultHistoryPath());
-        return RunCommandLine(o, io, &io);
+    if (terminal) {
+        const std::unique_ptr<TerminalLines> io(terminal(&CompletionsFor));
+        return RunCommandLine(o, *io, io.get());
     }
     ScriptIo io(std::cin);
     return RunCommandLine(o, io);

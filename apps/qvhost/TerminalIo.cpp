@@ -302,3 +302,7 @@ bool TerminalIo::readLine(std::string& line) {
 }
 
 }  // namespace qvhost
+
+extern "C" qvhost::TerminalLines* qvhostNewTerminalIo(qvhost::TerminalIo::Completer completer) {
+    return new qvhost::TerminalIo(std::move(completer), qvhost::DefaultHistoryPath());
+}

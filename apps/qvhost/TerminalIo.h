@@ -14,7 +14,15 @@ struct history;
 
 namespace qvhost {
 
-class TerminalIo : public win::UserIo {
+// What the program uses of the line editor, whose class lives in the
+// editor's library: the user's lines, and the ends of input in a row.
+class TerminalLines : public win::UserIo {
+public:
+    // Ends of input (Ctrl-D) since the last line was read.
+    virtual int endsInARow() const = 0;
+};
+
+class TerminalIo : public TerminalLines {
 public:
     // The words that may complete `word`, given the text of the line before it.
     using Completer = std::function<std::vector<std::string>(const std::string& before, const std::string& word)>;
@@ -29,8 +37,7 @@ public:
     void write(const std::string& utf8) override;
     bool interactive() const override { return true; }
 
-    // Ends of input (Ctrl-D) since the last line was read.
-    int endsInARow() const { return endsInARow_; }
+    int endsInARow() const override { return endsInARow_; }
 
     // For the key handlers.
     unsigned char cancelKey();
@@ -60,3 +67,8 @@ std::string DefaultHistoryPath();
 std::vector<std::string> MatchingWords(const std::vector<std::string>& candidates, const std::string& word);
 
 }  // namespace qvhost
+
+// The line editor is a library of its own (libqvhost_terminal.so beside
+// qvhost), loaded only when a person types at a terminal: this is its entry,
+// a TerminalIo on the default history file, found by name.
+extern "C" qvhost::TerminalLines* qvhostNewTerminalIo(qvhost::TerminalIo::Completer completer);

@@ -1,12 +1,16 @@
-"""The renderer and the web server are libraries beside qvhost, loaded only by
-render and serve: a qvhost whose folder lacks them still runs scripts and
-dumps drawings, while render and serve name the missing library in one line
-and exit 1."""
+"""The renderer, the web server and the line editor are libraries beside
+qvhost, loaded only by render, serve and a person at a terminal: a qvhost
+whose folder lacks them still runs scripts and dumps drawings, while render
+and serve name the missing library in one line and exit 1. At a terminal
+without the line editor, run reads typed lines plainly and the interactive
+form (whose end of input asks about unsaved changes) does not start."""
+import io
 import os
 import shutil
 import subprocess
 
 import ezdxf
+import pexpect
 
 import qvtest
 
@@ -39,11 +43,42 @@ with qvtest.TempDir() as tmp:
                      "%s without %s: exit 1 with one line naming it, got %d %r" % (args[0], library, status, errors))
         qvtest.check(not os.path.exists(os.path.join(tmp, "p.png")), "no picture is written")
 
-    # Beside their libraries both forms work from the copy's folder.
-    for name in ("libqv_render.so", "libqvhost_serve.so"):
+    def at_terminal(args, lines):
+        child = pexpect.spawn(qvhost, args, encoding="utf-8", timeout=30)
+        seen = io.StringIO()
+        child.logfile_read = seen
+        child.expect("命令: ")
+        for line in lines:
+            child.sendline(line)
+        child.expect("命令: ")
+        child.sendeof()
+        child.expect(pexpect.EOF)
+        child.close()
+        return child.exitstatus, seen.getvalue()
+
+    status, out = at_terminal(["run", "-o", os.path.join(tmp, "typed.dxf")], ["LINE", "0,0", "2,2", ""])
+    qvtest.check(status == 0 and "libqvhost_terminal.so" in out and os.path.exists(os.path.join(tmp, "typed.dxf")),
+                 "run at a terminal without the line editor reads plainly and saves, got %r %r" % (status, out[-200:]))
+    child = pexpect.spawn(qvhost, [], encoding="utf-8", timeout=30)
+    child.expect(pexpect.EOF)
+    child.close()
+    qvtest.check(child.exitstatus == 1 and "libqvhost_terminal.so" in child.before and "命令" not in child.before,
+                 "the interactive form without the line editor names it and does not start, got %r %r"
+                 % (child.exitstatus, child.before))
+
+    # Beside their libraries the forms work from the copy's folder.
+    for name in ("libqv_render.so", "libqvhost_serve.so", "libqvhost_terminal.so"):
         shutil.copy2(os.path.join(qvtest.BIN, name), alone)
     status, out, errors = run(["render", plan, "-o", os.path.join(tmp, "p.png")])
     qvtest.check(status == 0 and os.path.getsize(os.path.join(tmp, "p.png")) > 0,
                  "render with its library beside qvhost works, got %d %r" % (status, errors))
+    child = pexpect.spawn(qvhost, [], encoding="utf-8", timeout=30)
+    child.expect("命令: ")
+    child.sendline("QUIT")
+    child.expect(pexpect.EOF)
+    child.close()
+    qvtest.check(child.exitstatus == 0 and "libqvhost_terminal.so" not in child.before,
+                 "the interactive form with its line editor beside qvhost starts and quits, got %r %r"
+                 % (child.exitstatus, child.before))
 
 qvtest.finish()
