@@ -71,22 +71,18 @@ bool parsePlainDecimal(std::string_view s, double& v) {
   const char* const end = p + s.size();
   const bool negative = p < end && *p == '-';
   if (negative) ++p;
+  // The whole part, then the fraction: digits only, at most 15 of them.
   uint64_t m = 0;
-  int digits = 0, fraction = 0;
-  bool point = false;
-  for (; p < end; ++p) {
-    const unsigned d = static_cast<unsigned>(*p - '0');
-    if (d < 10) {
-      m = m * 10 + d;
-      ++digits;
-      fraction += point;
-    } else if (*p == '.' && !point) {
-      point = true;
-    } else {
-      return false;
-    }
+  const char* const whole = p;
+  for (unsigned d; p < end && (d = static_cast<unsigned>(*p - '0')) < 10; ++p) m = m * 10 + d;
+  const ptrdiff_t wholeDigits = p - whole;
+  ptrdiff_t fraction = 0;
+  if (p < end && *p == '.') {
+    const char* const first = ++p;
+    for (unsigned d; p < end && (d = static_cast<unsigned>(*p - '0')) < 10; ++p) m = m * 10 + d;
+    fraction = p - first;
   }
-  if (digits == 0 || digits > 15) return false;
+  if (p != end || wholeDigits + fraction == 0 || wholeDigits + fraction > 15) return false;
   const double x = static_cast<double>(m) / kTens[fraction];
   v = negative ? -x : x;
   return true;
