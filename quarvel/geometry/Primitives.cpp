@@ -1,5 +1,6 @@
 #include "quarvel/geometry/Primitives.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "host/sds.h"
@@ -71,6 +72,16 @@ int AngleInSweep(double start, double end, double a, double tol)
 int PointOnSegment(const SPoint3& p1in, const SPoint3& p2in, const SPoint3& qin, int infinite, double tol)
 {
     const SPoint3 p1 = p1in.Flat(), p2 = p2in.Flat(), q = qin.Flat();
+    if (!infinite) {
+        // The foot lies on the segment's line at most tol past either end and
+        // q at most tol from it: a point farther than 2 tol off the segment's
+        // box (and more than rounding could move the foot) is not on it.
+        const double slack = 2 * tol + 1e-9 * (1 + std::fabs(p1.x) + std::fabs(p1.y) + std::fabs(p2.x) +
+                                               std::fabs(p2.y) + std::fabs(q.x) + std::fabs(q.y));
+        if (q.x < std::min(p1.x, p2.x) - slack || q.x > std::max(p1.x, p2.x) + slack ||
+            q.y < std::min(p1.y, p2.y) - slack || q.y > std::max(p1.y, p2.y) + slack)
+            return 0;
+    }
     const double d = Angle(p1, p2);
     const SPoint3 q2 = Polar(q, d + kHalfPi, kPolarReach);
     SPoint3 f = p1;  // a segment without length stands for its point

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "quarvel/geometry/GeomConst.h"
 #include "quarvel/geometry/Primitives.h"
@@ -77,6 +79,37 @@ TEST(PointOnSegmentTest, FiniteAndInfinite)
     };
     for (const Case& c : cases)
         EXPECT_EQ(PointOnSegment(c.p1, c.p2, c.q, c.infinite, c.tol), c.on) << c.what;
+}
+
+// Random segments and points near them, at the origin and far from it:
+// the answer is the geometric one (within tol of the line, the foot within
+// tol past the ends) wherever the point is not within a hair of that edge.
+TEST(PointOnSegmentTest, AgreesWithTheGeometryNearAndFar)
+{
+    std::mt19937 rng(5);
+    for (const double offset : {0.0, 1e6, 1e7}) {
+        std::uniform_real_distribution<double> at(-50, 50), tolOf(0.5, 3);
+        int on = 0, off = 0;
+        for (int k = 0; k < 20000; ++k) {
+            const SPoint3 p1(offset + at(rng), offset + at(rng)), p2(offset + at(rng) / (k % 4 == 0 ? 50 : 1), offset + at(rng));
+            const SPoint3 q(offset + at(rng), offset + at(rng));
+            const double tol = tolOf(rng);
+            const double dx = p2.x - p1.x, dy = p2.y - p1.y, len = std::hypot(dx, dy);
+            if (len < 1e-3)
+                continue;
+            const double along = ((q.x - p1.x) * dx + (q.y - p1.y) * dy) / len;
+            const double beside = std::fabs((q.x - p1.x) * dy - (q.y - p1.y) * dx) / len;
+            const double pastEnds = std::max(-along, along - len);
+            const double margin = std::min(std::fabs(beside - tol), std::fabs(pastEnds - tol));
+            if (margin < 1e-6)
+                continue;   // on the edge of the answer: rounding decides
+            const int expected = beside <= tol && pastEnds <= tol ? 1 : 0;
+            ASSERT_EQ(PointOnSegment(p1, p2, q, 0, tol), expected) << "offset " << offset << " case " << k;
+            (expected ? on : off)++;
+        }
+        EXPECT_GT(on, 100);
+        EXPECT_GT(off, 100);
+    }
 }
 
 TEST(PerpendicularFootTest, FootOnTheInfiniteLine)
