@@ -340,7 +340,7 @@ const char* lineEnd(const char* p, const char* end) {
 
 // A group code line [p, nl) of the common form, its line end left out:
 // blanks, one to four digits, a carriage return at most.
-bool plainCode(const char* p, const char* nl, int& code) {
+__attribute__((always_inline)) inline bool plainCode(const char* p, const char* nl, int& code) {
   if (nl - p == 3) {  // most code lines: "  0", " 10", "330"
     const unsigned d0 = static_cast<unsigned>(p[0] - '0'), d1 = static_cast<unsigned>(p[1] - '0'),
                    d2 = static_cast<unsigned>(p[2] - '0');
@@ -382,35 +382,41 @@ bool TagReader::readLine(std::string_view& out) {
   return true;
 }
 
+// The pair whose plain code line ends at codeEnd (its '\n', not the last
+// byte), its value line ending at valueEnd (null: not found yet).
+__attribute__((always_inline)) inline bool TagReader::takePair(Tag& tag, int code, const char* codeEnd,
+                                                              const char* valueEnd) {
+  const char* const data = data_.data();
+  const char* const end = data + data_.size();
+  const int codeLine = ++line_;
+  const char* value = codeEnd + 1;
+  const char* nl = valueEnd ? valueEnd : lineEnd(value, end);
+  pos_ = static_cast<size_t>(nl - data) + (nl < end ? 1 : 0);
+  if (nl > value && nl[-1] == '\r') --nl;
+  line_ = codeLine + 1;
+  tag.code = code;
+  tag.line = codeLine;
+  tag.value = std::string_view(value, static_cast<size_t>(nl - value));
+  return true;
+}
+
 bool TagReader::next(Tag& tag) {
   if (hasPushed_) {
     tag = pushed_;
     hasPushed_ = false;
     return true;
   }
-  // The common form of a group code line, as writers put them: blanks, at
-  // most four digits, the line end; then the value line.
-  const char* const data = data_.data();
-  const char* const end = data + data_.size();
-  const char* p = data + pos_;
 #if defined(__SSE2__)
   // Most pairs fit in sixteen bytes: both line ends are found at once.
-  if (end - p >= 16) {
+  const char* const p = data_.data() + pos_;
+  if (data_.size() - pos_ >= 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
     int code = 0;
     if (ends && plainCode(p, p + __builtin_ctz(ends), code)) {
-      const int codeLine = ++line_;
-      const char* value = p + __builtin_ctz(ends) + 1;
+      const char* codeEnd = p + __builtin_ctz(ends);
       ends &= ends - 1;
-      const char* nl = ends ? p + __builtin_ctz(ends) : lineEnd(value, end);
-      pos_ = static_cast<size_t>(nl - data) + (nl < end ? 1 : 0);
-      if (nl > value && nl[-1] == '\r') --nl;
-      line_ = codeLine + 1;
-      tag.code = code;
-      tag.line = codeLine;
-      tag.value = std::string_view(value, static_cast<size_t>(nl - value));
-      return true;
+      return takePair(tag, code, codeEnd, ends ? p + __builtin_ctz(ends) : nullptr);
     }
   }
 #endif
@@ -418,48 +424,18 @@ bool TagReader::next(Tag& tag) {
 }
 
 bool TagReader::nextOfAnyForm(Tag& tag) {
-  const char* const data = data_.data();
-  const char* const end = data + data_.size();
-  const char* p = data + pos_;
+  // The common form of a group code line, as writers put them: blanks, at
+  // most four digits, the line end; then the value line.
+  const char* const p = data_.data() + pos_;
+  const char* const end = data_.data() + data_.size();
+  const char* const codeEnd = lineEnd(p, end);
   int code = 0;
-  bool plain = false;
-  // Most code lines are three characters wide ("  0", " 10", "330").
-  if (end - p >= 4 && p[3] == '\n') {
-    const unsigned d0 = static_cast<unsigned>(p[0] - '0'), d1 = static_cast<unsigned>(p[1] - '0'),
-                   d2 = static_cast<unsigned>(p[2] - '0');
-    if (d2 < 10) {
-      if (d1 < 10 && (d0 < 10 || p[0] == ' ')) {
-        code = static_cast<int>((d0 < 10 ? d0 * 100 : 0) + d1 * 10 + d2);
-        plain = true;
-      } else if (p[1] == ' ' && p[0] == ' ') {
-        code = static_cast<int>(d2);
-        plain = true;
-      }
+  if (codeEnd < end && plainCode(p, codeEnd, code)) {
+    if (codeEnd + 1 == end) {
+      pos_ = data_.size();
+      throw DxfError("Unexpected end of file: group code without value", ++line_);
     }
-    if (plain) p += 3;
-  }
-  if (!plain) {
-    while (p < end && *p == ' ') ++p;
-    const char* const digits = p;
-    while (p < end && p - digits < 4 && static_cast<unsigned>(*p - '0') < 10) code = code * 10 + (*p++ - '0');
-    plain = p != digits && p < end && code <= 1071;
-  }
-  if (plain) {
-    if (*p == '\r' && p + 1 < end && p[1] == '\n') ++p;
-    if (*p == '\n') {
-      const int codeLine = ++line_;
-      const char* value = p + 1;
-      pos_ = static_cast<size_t>(value - data);
-      if (value >= end) throw DxfError("Unexpected end of file: group code without value", codeLine);
-      const char* nl = lineEnd(value, end);
-      pos_ = static_cast<size_t>(nl - data) + (nl < end ? 1 : 0);
-      if (nl > value && nl[-1] == '\r') --nl;
-      line_ = codeLine + 1;
-      tag.code = code;
-      tag.line = codeLine;
-      tag.value = std::string_view(value, static_cast<size_t>(nl - value));
-      return true;
-    }
+    return takePair(tag, code, codeEnd, nullptr);
   }
   std::string_view codeText;
   if (!readLine(codeText)) return false;

@@ -111,6 +111,7 @@ private:
   bool readLine(std::string_view& out);
   // next() for pairs that do not fit its quick test.
   [[gnu::noinline]] bool nextOfAnyForm(Tag& tag);
+  bool takePair(Tag& tag, int code, const char* codeEnd, const char* valueEnd);
 
   std::string_view data_;
   size_t pos_ = 0;
