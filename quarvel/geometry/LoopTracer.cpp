@@ -7,6 +7,14 @@
 
 namespace geom {
 
+namespace {
+
+// fmax and fmin (a number wins over a NaN), without a call into libm.
+inline double Larger(double a, double b) { return std::isnan(a) ? b : std::isnan(b) ? a : (a < b ? b : a); }
+inline double Smaller(double a, double b) { return std::isnan(a) ? b : std::isnan(b) ? a : (b < a ? b : a); }
+
+}  // namespace
+
 struct CLoopTracer::Frame {
     SBoundLines cur;
     std::vector<SBoundLines> candidates;
@@ -25,16 +33,16 @@ CLoopTracer::SBounds CLoopTracer::BoundsOf(const SBoundLines& p) const
 {
     SBounds b;
     if (p.bArc) {
-        const double r = std::fmax(std::fabs(p.dRadius),
-                                   std::fmax(Distance(p.ptCenter, p.ptStart), Distance(p.ptCenter, p.ptEnd)));
+        const double r =
+            Larger(std::fabs(p.dRadius), Larger(Distance(p.ptCenter, p.ptStart), Distance(p.ptCenter, p.ptEnd)));
         b = SBounds{p.ptCenter.x - r, p.ptCenter.y - r, p.ptCenter.x + r, p.ptCenter.y + r};
     } else {
-        b = SBounds{std::fmin(p.ptStart.x, p.ptEnd.x), std::fmin(p.ptStart.y, p.ptEnd.y),
-                    std::fmax(p.ptStart.x, p.ptEnd.x), std::fmax(p.ptStart.y, p.ptEnd.y)};
+        b = SBounds{Smaller(p.ptStart.x, p.ptEnd.x), Smaller(p.ptStart.y, p.ptEnd.y),
+                    Larger(p.ptStart.x, p.ptEnd.x), Larger(p.ptStart.y, p.ptEnd.y)};
     }
     // The tolerances reach this far; rounding at large coordinates a little further.
-    const double size = std::fmax(std::fmax(std::fabs(b.minX), std::fabs(b.maxX)),
-                                  std::fmax(std::fabs(b.minY), std::fabs(b.maxY)));
+    const double size =
+        Larger(Larger(std::fabs(b.minX), std::fabs(b.maxX)), Larger(std::fabs(b.minY), std::fabs(b.maxY)));
     const double margin = std::fabs(m_tol.work) + std::fabs(m_tol.fixed) + kNearMiss + 1e-9 * size + 1e-9;
     if (!(margin < 1e300))  // not a number: no bound at all
         return SBounds{-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL};
