@@ -471,35 +471,17 @@ namespace {
 // file; without one the pieces of the text kept.
 constexpr size_t kSinkBuffer = size_t(1) << 18;
 constexpr size_t kKeptBuffer = size_t(1) << 14;
-// The most a group code line takes.
-constexpr size_t kCodeLine = 16;
 
-// A group code right-aligned in three columns, then the line end: the lines
-// of the codes below 1000 made once.
-struct CodeLines {
-  char text[1000][4];
-  constexpr CodeLines() : text() {
-    for (int code = 0; code < 1000; ++code) {
-      text[code][0] = code >= 100 ? static_cast<char>('0' + code / 100) : ' ';
-      text[code][1] = code >= 10 ? static_cast<char>('0' + code / 10 % 10) : ' ';
-      text[code][2] = static_cast<char>('0' + code % 10);
-      text[code][3] = '\n';
-    }
+// The group code lines below 1000, made once.
+constexpr std::array<std::array<char, 4>, 1000> makeCodeLines() {
+  std::array<std::array<char, 4>, 1000> lines{};
+  for (size_t code = 0; code < 1000; ++code) {
+    lines[code][0] = code >= 100 ? static_cast<char>('0' + code / 100) : ' ';
+    lines[code][1] = code >= 10 ? static_cast<char>('0' + code / 10 % 10) : ' ';
+    lines[code][2] = static_cast<char>('0' + code % 10);
+    lines[code][3] = '\n';
   }
-};
-constexpr CodeLines kCodeLines;
-
-char* putCode(char* p, int code) {
-  if (static_cast<unsigned>(code) < 1000) {
-    std::memcpy(p, kCodeLines.text[code], 4);
-    return p + 4;
-  }
-  char buf[16];
-  const size_t n = static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, code).ptr - buf);
-  for (size_t i = n; i < 3; ++i) *p++ = ' ';
-  std::memcpy(p, buf, n);
-  p[n] = '\n';
-  return p + n + 1;
+  return lines;
 }
 
 char* putHandle(char* p, uint64_t h) {
@@ -515,6 +497,17 @@ char* putHandle(char* p, uint64_t h) {
 }
 
 }  // namespace
+
+const std::array<std::array<char, 4>, 1000> TagWriter::kCodeLines = makeCodeLines();
+
+char* TagWriter::putOtherCode(char* p, int code) {
+  char buf[16];
+  const size_t n = static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, code).ptr - buf);
+  for (size_t i = n; i < 3; ++i) *p++ = ' ';
+  std::memcpy(p, buf, n);
+  p[n] = '\n';
+  return p + n + 1;
+}
 
 std::string formatHandle(uint64_t h) {
   char buf[16];
@@ -556,49 +549,9 @@ std::string TagWriter::take() {
   return std::move(out_);
 }
 
-namespace {
-
-// Whether a word of eight bytes holds a line end ('\n' or '\r').
-bool holdsLineEnd(uint64_t w) {
-  constexpr uint64_t ones = 0x0101010101010101u, highs = ones * 0x80;
-  const uint64_t n = w ^ (ones * '\n'), r = w ^ (ones * '\r');
-  return (((n - ones) & ~n) | ((r - ones) & ~r)) & highs;
-}
-
-// Copies n bytes from s to p; answers whether they hold a line end.
-bool copyValue(char* p, const char* s, size_t n) {
-  if (n < 8) {
-    bool lineEnd = false;
-    for (size_t i = 0; i < n; ++i) {
-      p[i] = s[i];
-      lineEnd |= s[i] == '\n' || s[i] == '\r';
-    }
-    return lineEnd;
-  }
-  // Words of eight bytes, the last one overlapping its neighbour.
-  bool lineEnd = false;
-  uint64_t w;
-  for (size_t i = 0; i + 8 <= n; i += 8) {
-    std::memcpy(&w, s + i, 8);
-    std::memcpy(p + i, &w, 8);
-    lineEnd |= holdsLineEnd(w);
-  }
-  std::memcpy(&w, s + n - 8, 8);
-  std::memcpy(p + n - 8, &w, 8);
-  return lineEnd || holdsLineEnd(w);
-}
-
-}  // namespace
-
-void TagWriter::raw(int code, std::string_view bytes) {
-  const size_t n = bytes.size();
-  char* p = putCode(room(kCodeLine + n + 1), code);
-  // A line end inside a value would break the pairs apart.
-  if (copyValue(p, bytes.data(), n))
-    for (size_t i = 0; i < n; ++i)
-      if (p[i] == '\n' || p[i] == '\r') p[i] = ' ';
-  p[n] = '\n';
-  cur_ = p + n + 1;
+void TagWriter::blankLineEnds(char* p, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (p[i] == '\n' || p[i] == '\r') p[i] = ' ';
 }
 
 void TagWriter::text(int code, const std::wstring& s) { raw(code, codec_.encode(s)); }

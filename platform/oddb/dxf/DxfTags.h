@@ -2,8 +2,10 @@
 // Group-code pairs of a DXF text file: one reader and one writer that every
 // section and entity type goes through.
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -138,7 +140,14 @@ public:
   TagWriter(const TagWriter&) = delete;
   TagWriter& operator=(const TagWriter&) = delete;
 
-  void raw(int code, std::string_view bytes);          // bytes as they are
+  // Bytes as they are (a line end in them becomes a blank).
+  void raw(int code, std::string_view bytes) {
+    const size_t n = bytes.size();
+    char* p = putCode(room(kCodeLine + n + 1), code);
+    if (copyValue(p, bytes.data(), n)) blankLineEnds(p, n);
+    p[n] = '\n';
+    cur_ = p + n + 1;
+  }
   void text(int code, const std::wstring& s);          // through the code page
   void integer(int code, int64_t v);
   // Throws UnstorableNumber for a value that would not read back.
@@ -162,6 +171,46 @@ private:
     return cur_;
   }
   void makeRoom(size_t n);
+
+  // The most a group code line takes.
+  static constexpr size_t kCodeLine = 16;
+  // The lines of the group codes below 1000: right-aligned in three columns, then the line end.
+  static const std::array<std::array<char, 4>, 1000> kCodeLines;
+  static char* putCode(char* p, int code) {
+    if (static_cast<unsigned>(code) >= 1000) return putOtherCode(p, code);
+    std::memcpy(p, kCodeLines[static_cast<unsigned>(code)].data(), 4);
+    return p + 4;
+  }
+  static char* putOtherCode(char* p, int code);
+  // Whether a word of eight bytes holds a line end ('\n' or '\r').
+  static bool holdsLineEnd(uint64_t w) {
+    constexpr uint64_t ones = 0x0101010101010101u, highs = ones * 0x80;
+    const uint64_t n = w ^ (ones * '\n'), r = w ^ (ones * '\r');
+    return (((n - ones) & ~n) | ((r - ones) & ~r)) & highs;
+  }
+  // Copies n bytes from s to p; answers whether they hold a line end.
+  static bool copyValue(char* p, const char* s, size_t n) {
+    bool lineEnd = false;
+    if (n < 8) {
+      for (size_t i = 0; i < n; ++i) {
+        p[i] = s[i];
+        lineEnd |= s[i] == '\n' || s[i] == '\r';
+      }
+      return lineEnd;
+    }
+    // Words of eight bytes, the last one overlapping its neighbour.
+    uint64_t w;
+    for (size_t i = 0; i + 8 <= n; i += 8) {
+      std::memcpy(&w, s + i, 8);
+      std::memcpy(p + i, &w, 8);
+      lineEnd |= holdsLineEnd(w);
+    }
+    std::memcpy(&w, s + n - 8, 8);
+    std::memcpy(p + n - 8, &w, 8);
+    return lineEnd || holdsLineEnd(w);
+  }
+  static void blankLineEnds(char* p, size_t n);
+
   TextCodec codec_;
   ByteSink* sink_;
   std::unique_ptr<char[]> buffer_;
