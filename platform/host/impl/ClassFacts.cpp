@@ -77,23 +77,16 @@ struct Entry {
     std::unique_ptr<ClassFacts> facts;
 };
 
-// Classes asked of lately, by address (a data list asks of the entity's
-// class and of its layer's and linetype's, in turn): plain data in the
-// thread's static block, so the common answer costs no lookup of the
-// thread's storage.
-struct Recent {
-    const OdRxClass* cls;
-    const ClassFacts* facts;
-};
-__attribute__((tls_model("initial-exec"))) thread_local Recent t_recent[16];
-
 }  // namespace
 
-const ClassFacts& classFactsOf(const OdRxClass* c)
+namespace classfacts {
+
+// Plain data in the thread's static block: the common answer costs no
+// look-up of the thread's storage.
+__thread Recent t_recent[16] __attribute__((tls_model("initial-exec")));
+
+const ClassFacts& lookUp(const OdRxClass* c)
 {
-    Recent& r = t_recent[(reinterpret_cast<std::uintptr_t>(c) >> 4) & 15];
-    if (r.cls == c)
-        return *r.facts;
     // Every class met so far, shared by the threads and never freed, so
     // that the recent tables never point at freed facts.
     static std::mutex mutex;
@@ -111,9 +104,11 @@ const ClassFacts& classFactsOf(const OdRxClass* c)
             found = entries->back().facts.get();
         }
     }
+    Recent& r = recentSlot(c);
     r.cls = c;
     r.facts = found;
     return *found;
 }
 
+}  // namespace classfacts
 }  // namespace ichost

@@ -2,6 +2,7 @@
 // What the host asks of an object's class (data list kind, type name, shape
 // kind), found in one walk up the class chain and kept per class: a
 // selection reads hundreds of entities of a few classes.
+#include <cstdint>
 #include <string>
 
 class OdRxClass;
@@ -21,7 +22,23 @@ struct ClassFacts {
     std::string gbkTypeName;   // the DXF type name in GBK, for objects not kept as read
 };
 
+namespace classfacts {
+// Classes asked of lately on this thread, by address (a data list asks of
+// the entity's class and of its layer's and linetype's, in turn).
+struct Recent {
+    const OdRxClass* cls;
+    const ClassFacts* facts;
+};
+extern __thread Recent t_recent[16] __attribute__((tls_model("initial-exec")));
+inline Recent& recentSlot(const OdRxClass* c) { return t_recent[(reinterpret_cast<std::uintptr_t>(c) >> 4) & 15]; }
+const ClassFacts& lookUp(const OdRxClass* c);
+}  // namespace classfacts
+
 // The facts of class c (not null); they are kept for the life of the program.
-const ClassFacts& classFactsOf(const OdRxClass* c);
+inline const ClassFacts& classFactsOf(const OdRxClass* c)
+{
+    const classfacts::Recent& r = classfacts::recentSlot(c);
+    return r.cls == c ? *r.facts : classfacts::lookUp(c);
+}
 
 }  // namespace ichost
