@@ -1,18 +1,18 @@
 #include "quarvel/summary/SpreadsheetExport.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <xlsxwriter.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <vector>
 
+#include "quarvel/summary/SheetLayout.h"
 #include "win/Codepage.h"
 
 namespace {
@@ -65,19 +65,6 @@ bool ParseShownNumber(const std::string& text, double& value, int& decimals)
     const std::size_t dot = text.find('.');
     decimals = dot == std::string::npos ? 0 : static_cast<int>(text.size() - dot - 1);
     return true;
-}
-
-// Display width in spreadsheet characters: wide (CJK) characters count two.
-double DisplayWidth(const std::string& utf8)
-{
-    double width = 0;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        if ((c & 0xC0) == 0x80)
-            continue;                 // continuation byte
-        width += c >= 0xE0 ? 2 : 1;  // three-byte and longer sequences are wide here
-    }
-    return width;
 }
 
 // A temporary file in the target's folder; empty with errno set on failure.
@@ -147,116 +134,84 @@ bool WriteCsv(const SSummaryTable& table, const std::string& file, std::string& 
     return true;
 }
 
-class XlsxSheet {
-public:
-    XlsxSheet(lxw_workbook* book, lxw_worksheet* sheet) : book_(book), sheet_(sheet)
-    {
-        bold_ = workbook_add_format(book);
-        format_set_bold(bold_);
-        title_ = workbook_add_format(book);
-        format_set_bold(title_);
-        format_set_align(title_, LXW_ALIGN_CENTER);
-        format_set_font_size(title_, 14);
-    }
-
-    void Title(const std::string& text, int columns)
-    {
-        if (columns > 1)
-            worksheet_merge_range(sheet_, row_, 0, row_, static_cast<lxw_col_t>(columns - 1), text.c_str(), title_);
-        else
-            worksheet_write_string(sheet_, row_, 0, text.c_str(), title_);
-        ++row_;
-    }
-
-    void Header(const CStringArray& columns)
-    {
+// The table as the workbook's cells: the header rows bold, a numeric
+// column's texts as the numbers they show, empty texts left out.
+SSheetLayout LayOut(const SSummaryTable& table)
+{
+    SSheetLayout layout;
+    layout.title = Utf8(table.title);
+    layout.titleColumns = static_cast<int>(table.bodyColumns.GetSize() > table.totalColumns.GetSize()
+                                               ? table.bodyColumns.GetSize()
+                                               : table.totalColumns.GetSize());
+    auto header = [&layout](const CStringArray& columns) {
+        std::vector<SSheetCell>& row = layout.rows.emplace_back();
         for (INT_PTR c = 0; c < columns.GetSize(); ++c)
-            Text(static_cast<int>(c), Utf8(columns[c]), bold_);
-        ++row_;
-    }
-
-    void Values(const CStringArray& columns, const std::vector<CString>& texts)
-    {
+            row.push_back({SSheetCell::kHeader, static_cast<int>(c), Utf8(columns[c])});
+    };
+    auto values = [&layout](const CStringArray& columns, const std::vector<CString>& texts) {
+        std::vector<SSheetCell>& row = layout.rows.emplace_back();
         for (std::size_t c = 0; c < texts.size() && static_cast<INT_PTR>(c) < columns.GetSize(); ++c) {
-            const std::string text = Utf8(texts[c]);
-            double value = 0;
-            int decimals = 0;
-            if (IsNumericSummaryColumn(columns[static_cast<INT_PTR>(c)]) && ParseShownNumber(text, value, decimals)) {
-                worksheet_write_number(sheet_, row_, static_cast<lxw_col_t>(c), value, NumberFormat(decimals));
-                Fit(static_cast<int>(c), DisplayWidth(text));
-            } else if (!text.empty()) {
-                Text(static_cast<int>(c), text, nullptr);
-            }
+            SSheetCell cell{SSheetCell::kText, static_cast<int>(c), Utf8(texts[c])};
+            if (IsNumericSummaryColumn(columns[static_cast<INT_PTR>(c)]) &&
+                ParseShownNumber(cell.text, cell.value, cell.decimals))
+                cell.kind = SSheetCell::kNumber;
+            else if (cell.text.empty())
+                continue;
+            row.push_back(std::move(cell));
         }
-        ++row_;
-    }
+    };
+    header(table.bodyColumns);
+    for (const std::vector<CString>& row : table.bodyRows)
+        values(table.bodyColumns, row);
+    header(table.totalColumns);
+    values(table.totalColumns, table.totalRow);
+    return layout;
+}
 
-    void SetWidths()
-    {
-        for (const auto& [column, width] : widths_)
-            worksheet_set_column(sheet_, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column), width + 2,
-                                 nullptr);
-    }
-
-private:
-    void Text(int column, const std::string& text, lxw_format* format)
-    {
-        worksheet_write_string(sheet_, row_, static_cast<lxw_col_t>(column), text.c_str(), format);
-        Fit(column, DisplayWidth(text));
-    }
-    void Fit(int column, double width)
-    {
-        double& w = widths_[column];
-        if (width > w) w = width;
-    }
-    // "0", "0.0", "0.00", ...: the number shows the decimals the summary gives it.
-    lxw_format* NumberFormat(int decimals)
-    {
-        lxw_format*& f = numbers_[decimals];
-        if (!f) {
-            f = workbook_add_format(book_);
-            const std::string pattern = decimals > 0 ? "0." + std::string(static_cast<std::size_t>(decimals), '0') : "0";
-            format_set_num_format(f, pattern.c_str());
+// The workbook writer, from libquarvel_workbook.so beside the code that holds
+// this function (the module, or a program linked with the summary); null
+// with the reason in why when it cannot be loaded.
+QuarvelWriteXlsxWorkbookFn WorkbookWriter(std::string& why)
+{
+    struct Loaded {
+        QuarvelWriteXlsxWorkbookFn writer = nullptr;
+        std::string failure;
+    };
+    static const Loaded loaded = [] {
+        Loaded l;
+        Dl_info self{};
+        std::string dir = ".";
+        if (dladdr(reinterpret_cast<void*>(&WriteSpreadsheet), &self) && self.dli_fname) {
+            const std::string here = self.dli_fname;
+            const std::size_t slash = here.rfind('/');
+            if (slash != std::string::npos)
+                dir = here.substr(0, slash);
         }
-        return f;
-    }
-
-    lxw_workbook* book_;
-    lxw_worksheet* sheet_;
-    lxw_format* bold_ = nullptr;
-    lxw_format* title_ = nullptr;
-    std::map<int, lxw_format*> numbers_;
-    std::map<int, double> widths_;
-    lxw_row_t row_ = 0;
-};
+        const std::string path = dir + "/libquarvel_workbook.so";
+        if (void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
+            l.writer = reinterpret_cast<QuarvelWriteXlsxWorkbookFn>(dlsym(library, "QuarvelWriteXlsxWorkbook"));
+        if (!l.writer) {
+            const char* e = dlerror();
+            l.failure = "无法加载表格写入库（" + (e ? std::string(e) : path) + "）";
+        }
+        return l;
+    }();
+    why = loaded.failure;
+    return loaded.writer;
+}
 
 bool WriteXlsx(const SSummaryTable& table, const std::string& file, std::string& error)
 {
-    lxw_workbook* book = workbook_new(file.c_str());
-    if (!book) {
-        error = Reason(errno ? errno : EACCES);
+    const QuarvelWriteXlsxWorkbookFn write = WorkbookWriter(error);
+    if (!write)
         return false;
-    }
-    lxw_worksheet* sheet = workbook_add_worksheet(book, "统计表");
-    XlsxSheet writer(book, sheet);
-    const int width = static_cast<int>(table.bodyColumns.GetSize() > table.totalColumns.GetSize()
-                                           ? table.bodyColumns.GetSize()
-                                           : table.totalColumns.GetSize());
-    if (!table.title.IsEmpty())
-        writer.Title(Utf8(table.title), width);
-    writer.Header(table.bodyColumns);
-    for (const std::vector<CString>& row : table.bodyRows)
-        writer.Values(table.bodyColumns, row);
-    writer.Header(table.totalColumns);
-    writer.Values(table.totalColumns, table.totalRow);
-    writer.SetWidths();
-    errno = 0;
-    const lxw_error result = workbook_close(book);
-    if (result != LXW_NO_ERROR) {
-        error = errno ? Reason(errno) : lxw_strerror(result);
-        return false;
-    }
-    return true;
+    const SSheetLayout layout = LayOut(table);
+    int errorNumber = 0;
+    std::string reason;
+    if (write(&layout, file.c_str(), &errorNumber, &reason))
+        return true;
+    error = errorNumber ? Reason(errorNumber) : reason;
+    return false;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@ extension, Escape) leaving no file behind."""
 import csv
 import io
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -105,6 +106,22 @@ with tempfile.TemporaryDirectory(prefix="qv-export-") as out:
     check([r[1] for r in rows if len(r) > 1 and r[1] == PREFIX] == [PREFIX], "the prefix reads back whole")
     sheet = openpyxl.load_workbook(os.path.join(out, "quoted.xlsx"))["统计表"]
     check(PREFIX in [c.value for c in sheet["B"]], "the XLSX holds the prefix as text")
+
+    # The XLSX writer is a library beside the module, loaded at the first XLSX
+    # export: modules without it name the missing library, write nothing and
+    # ask again, and a CSV export still works.
+    modules = os.path.join(out, "modules")
+    os.mkdir(modules)
+    for name in ("slabtag.grx", "quarvel.grx", "libsharekit.so"):
+        shutil.copy2(os.path.join(BIN, name), modules)
+    alone_xlsx = os.path.join(out, "alone.xlsx")
+    alone_csv = os.path.join(out, "alone.csv")
+    text = qvhost(["--modules", modules, "-i", plan], "qx\nALL\n\n%s\n%s\n" % (alone_xlsx, alone_csv), env)
+    check("libquarvel_workbook.so" in text and text.count("输出文件名<退出>: ") == 2 and not os.path.exists(alone_xlsx),
+          "without its library the XLSX export names it, writes nothing and asks again:\n" + text)
+    check(os.path.exists(alone_csv) and open(alone_csv, "rb").read() == open(csv_path, "rb").read(),
+          "the CSV export works without the XLSX library")
+    check(not [n for n in os.listdir(out) if n.startswith(".alone")], "no temporary file is left")
 
 if failures:
     sys.exit(1)
