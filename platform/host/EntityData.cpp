@@ -11,6 +11,7 @@
 #include "host/impl/ClassFacts.h"
 #include "host/impl/Drawing.h"
 #include "host/impl/Names.h"
+#include "host/impl/Texts.h"
 #include "host/impl/ScriptText.h"
 #include "host/impl/Wildcard.h"
 #include "oddb/OdDbArc.h"
@@ -49,8 +50,9 @@ struct ListBuilder {
         tail = rb;
         return rb;
     }
-    void str(int code, const OdString& s) { add(code)->resval.rstring = icutNewString(s.toGbk().c_str()); }
-    void gbk(int code, const char* s) { add(code)->resval.rstring = icutNewString(s); }
+    void str(int code, const OdString& s) { gbk(code, s.toGbk()); }
+    void gbk(int code, const std::string& s) { add(code)->resval.rstring = newText(s.data(), s.size()); }
+    void gbk(int code, const char* s, std::size_t length) { add(code)->resval.rstring = newText(s, length); }
     void real(int code, double v) { add(code)->resval.rreal = v; }
     void shrt(int code, int v) { add(code)->resval.rint = static_cast<short>(v); }
     void lng(int code, std::int32_t v) { add(code)->resval.rlong = v; }
@@ -75,19 +77,19 @@ struct ListBuilder {
 class GbkNames {
 public:
     GbkNames() { entries_.reserve(kMax); }
-    const char* of(const OdString& wide, bool upper)
+    const std::string& of(const OdString& wide, bool upper)
     {
         for (const Entry& e : entries_)
             if (e.upper == upper && e.wide == wide.str())
-                return e.gbk.c_str();
+                return e.gbk;
         Entry e{wide.str(), upper, upper ? OdString(wide).makeUpper().toGbk() : wide.toGbk()};
         if (entries_.size() < kMax) {
             entries_.push_back(std::move(e));
-            return entries_.back().gbk.c_str();
+            return entries_.back().gbk;
         }
         Entry& reused = entries_[next_++ % kMax];
         reused = std::move(e);
-        return reused.gbk.c_str();
+        return reused.gbk;
     }
 
 private:
@@ -118,8 +120,9 @@ const OdString& recordNameOf(const OdDbObjectId& id, const OdString& ifNull)
     return o && classFactsOf(o->isA()).symbolRecord ? static_cast<const OdDbSymbolTableRecord*>(o)->nameRaw() : none;
 }
 
-// Upper-case hexadecimal without leading zeros, as OdDbHandle::ascii writes it.
-void handleText(OdUInt64 v, char out[17])
+// Upper-case hexadecimal without leading zeros, as OdDbHandle::ascii writes
+// it; answers its length.
+std::size_t handleText(OdUInt64 v, char out[17])
 {
     char digits[16];
     int n = 0;
@@ -130,6 +133,7 @@ void handleText(OdUInt64 v, char out[17])
     for (int i = 0; i < n; ++i)
         out[i] = digits[n - 1 - i];
     out[n] = 0;
+    return static_cast<std::size_t>(n);
 }
 
 OdString symbolName(const OdDbObjectId& id)
@@ -445,10 +449,9 @@ sds_resbuf* objectDataList(const OdDbObject* object, const sds_resbuf* apps)
     GbkNames& names = gbkNames();
     const ClassFacts& facts = classFactsOf(object->isA());
     b.name(-1, object->objectId());
-    b.gbk(0, facts.raw ? names.of(dxfTypeName(object), false) : facts.gbkTypeName.c_str());
+    b.gbk(0, facts.raw ? names.of(dxfTypeName(object), false) : facts.gbkTypeName);
     char handle[17];
-    handleText(object->handle(), handle);
-    b.gbk(5, handle);
+    b.gbk(5, handle, handleText(object->handle(), handle));
     b.name(330, object->ownerId());
     if (facts.dataKind != ClassFacts::kNotEntity) {
         const OdDbEntity* e = static_cast<const OdDbEntity*>(object);

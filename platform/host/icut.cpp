@@ -1,5 +1,6 @@
 // Result buffers, host memory and the plane helpers.
 #include "host/icut.h"
+#include "host/impl/Texts.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -119,11 +120,11 @@ void releaseNode(Spares* spare, sds_resbuf* rb)
 
 }  // namespace
 
-char* icutNewString(const char* text)
+char* icutNewString(const char* text) { return text ? ichost::newText(text, std::strlen(text)) : nullptr; }
+
+char* ichost::newText(const char* text, std::size_t length)
 {
-    if (!text)
-        return nullptr;
-    const std::size_t n = std::strlen(text) + 1;
+    const std::size_t n = length + 1;
     char* copy = nullptr;
     if (n <= kStringBlock) {
         Spares* spare = spares();
@@ -133,7 +134,8 @@ char* icutNewString(const char* text)
     } else {
         copy = static_cast<char*>(icad_malloc(n));
     }
-    std::memcpy(copy, text, n);
+    std::memcpy(copy, text, length);
+    copy[length] = 0;
     return copy;
 }
 
