@@ -1,4 +1,3 @@
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <climits>
@@ -6,6 +5,7 @@
 #include <iostream>
 
 #include "QvHost.h"
+#include "win/Module.h"
 #include "host/modules/ModuleLoader.h"
 
 namespace qvhost {
@@ -47,13 +47,10 @@ void LoadSystemModules(const std::string& dir) {
 void UnloadModules() { grx::ModuleLoader::instance().unloadAll(); }
 
 void* LoadPart(const std::string& file, const char* entry) {
-    const std::string path = ExecutableDir() + "/" + file;
-    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    void* found = library ? dlsym(library, entry) : nullptr;
-    if (!found) {
-        const char* why = dlerror();  // names the file
-        ReportError("cannot load " + file + ": " + (why ? std::string(why) : path + " has no " + entry));
-    }
+    std::string why;
+    void* found = LoadEntryBeside(reinterpret_cast<const void*>(&LoadPart), file, entry, why);
+    if (!found)
+        ReportError("cannot load " + file + ": " + why);
     return found;
 }
 

@@ -2,9 +2,9 @@
 // library, loaded with its cairo when the first picture is asked for.
 #include "mfc/DialogSnapshot.h"
 
-#include <dlfcn.h>
-
 #include <mutex>
+
+#include "win/Module.h"
 
 namespace {
 
@@ -16,22 +16,11 @@ SnapshotFn LoadSnapshot(std::string& why) {
     static SnapshotFn fn = nullptr;
     static std::string failure;
     std::call_once(once, [] {
-        Dl_info self{};
-        std::string dir = ".";
-        if (dladdr(reinterpret_cast<void*>(&AfxSnapshotDialog), &self) && self.dli_fname) {
-            const std::string here = self.dli_fname;
-            const std::string::size_type slash = here.find_last_of('/');
-            if (slash != std::string::npos)
-                dir = here.substr(0, slash);
-        }
-        const std::string path = dir + "/libqv_mfc_snapshot.so";
-        void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (library)
-            fn = reinterpret_cast<SnapshotFn>(dlsym(library, "qvmfcSnapshotDialog"));
-        if (!fn) {
-            const char* e = dlerror();
-            failure = "cannot draw dialog pictures: " + (e ? std::string(e) : path + " has no qvmfcSnapshotDialog");
-        }
+        std::string reason;
+        fn = reinterpret_cast<SnapshotFn>(LoadEntryBeside(reinterpret_cast<const void*>(&AfxSnapshotDialog),
+                                                          "libqv_mfc_snapshot.so", "qvmfcSnapshotDialog", reason));
+        if (!fn)
+            failure = "cannot draw dialog pictures: " + reason;
     });
     why = failure;
     return fn;

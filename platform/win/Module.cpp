@@ -112,3 +112,16 @@ DWORD GetModuleFileName(HMODULE module, LPSTR buffer, DWORD size) {
     std::memcpy(buffer, file.c_str(), file.size() + 1);
     return static_cast<DWORD>(file.size());
 }
+
+void* LoadEntryBeside(const void* anchor, const std::string& file, const char* entry, std::string& why) {
+    const std::string holder = GetModuleFileNameOfAddress(anchor);
+    const std::string::size_type slash = holder.rfind('/');
+    const std::string path = (slash == std::string::npos ? std::string(".") : holder.substr(0, slash)) + "/" + file;
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* found = library ? dlsym(library, entry) : nullptr;
+    if (!found) {
+        const char* e = dlerror();
+        why = e ? std::string(e) : path + " has no " + entry;
+    }
+    return found;
+}

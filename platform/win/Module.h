@@ -22,3 +22,8 @@ DWORD GetModuleFileName(HMODULE module, LPSTR buffer, DWORD size);
 
 // Absolute file name of the shared library (or program) holding address; empty when none does.
 std::string GetModuleFileNameOfAddress(const void* address);
+
+// Loads the shared library file from the folder of the module that holds
+// anchor (parts kept beside the code that uses them) and finds entry in it.
+// nullptr on failure, with the loader's reason (naming the file) in why.
+void* LoadEntryBeside(const void* anchor, const std::string& file, const char* entry, std::string& why);

@@ -1,6 +1,5 @@
 #include "quarvel/summary/SpreadsheetExport.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 
 #include "quarvel/summary/SheetLayout.h"
 #include "win/Codepage.h"
+#include "win/Module.h"
 
 namespace {
 
@@ -179,21 +179,12 @@ QuarvelWriteXlsxWorkbookFn WorkbookWriter(std::string& why)
     };
     static const Loaded loaded = [] {
         Loaded l;
-        Dl_info self{};
-        std::string dir = ".";
-        if (dladdr(reinterpret_cast<void*>(&WriteSpreadsheet), &self) && self.dli_fname) {
-            const std::string here = self.dli_fname;
-            const std::size_t slash = here.rfind('/');
-            if (slash != std::string::npos)
-                dir = here.substr(0, slash);
-        }
-        const std::string path = dir + "/libquarvel_workbook.so";
-        if (void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
-            l.writer = reinterpret_cast<QuarvelWriteXlsxWorkbookFn>(dlsym(library, "QuarvelWriteXlsxWorkbook"));
-        if (!l.writer) {
-            const char* e = dlerror();
-            l.failure = "无法加载表格写入库（" + (e ? std::string(e) : path) + "）";
-        }
+        std::string reason;
+        l.writer = reinterpret_cast<QuarvelWriteXlsxWorkbookFn>(LoadEntryBeside(
+            reinterpret_cast<const void*>(&WriteSpreadsheet), "libquarvel_workbook.so", "QuarvelWriteXlsxWorkbook",
+            reason));
+        if (!l.writer)
+            l.failure = "无法加载表格写入库（" + reason + "）";
         return l;
     }();
     why = loaded.failure;

@@ -35,6 +35,23 @@ TEST(Module, FileOfTheLibraryHoldingAnAddress) {
     EXPECT_EQ(libraryOf(nullptr), "");
 }
 
+// A part is found beside the module holding the anchor (the test program sits
+// beside libqv_win.so); a missing file or entry gives the loader's reason.
+TEST(Module, EntryOfALibraryBesideTheAnchor) {
+    const void* anchor = reinterpret_cast<const void*>(&localFunction);
+    Dl_info info{};
+    ASSERT_NE(dladdr(reinterpret_cast<const void*>(&GetPrivateProfileInt), &info), 0);
+    ASSERT_NE(info.dli_sname, nullptr);   // the entry's name as the library exports it
+    std::string why;
+    void* found = LoadEntryBeside(anchor, "libqv_win.so", info.dli_sname, why);
+    EXPECT_EQ(found, reinterpret_cast<void*>(&GetPrivateProfileInt));
+    EXPECT_EQ(why, "");
+    EXPECT_EQ(LoadEntryBeside(anchor, "libqv_win.so", "NoSuchEntry", why), nullptr);
+    EXPECT_NE(why.find("NoSuchEntry"), std::string::npos) << why;
+    EXPECT_EQ(LoadEntryBeside(anchor, "libqv_missing_part.so", info.dli_sname, why), nullptr);
+    EXPECT_NE(why.find("libqv_missing_part.so"), std::string::npos) << why;
+}
+
 TEST(Module, HandlesNameTheirModule) {
     HMODULE winModule = GetModuleHandleFromAddress(reinterpret_cast<const void*>(&GetPrivateProfileInt));
     ASSERT_NE(winModule, nullptr);
